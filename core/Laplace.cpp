@@ -1,0 +1,87 @@
+#include "core/Laplace.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/Errors.h"
+#include "core/LaplaceDetail.h"
+
+namespace laplace {
+
+namespace {
+
+// e^x for x below this is beneath the smallest normal double: the exponential
+// of the integrand gives exactly 0 there (for |t| beyond about 37.6).
+constexpr Extended kExpUnderflow = -708.39641853226410622L;  // ln(2^−1022)
+
+constexpr Extended kOneThird = 1.0L / 3.0L;  // the extended constant, not the double 0.333…
+constexpr double kTwoPi = 6.283185307179586;
+
+// How many integrand evaluations pass between two questions to KeepGoing.
+constexpr std::int64_t kAskEvery = 65536;
+
+// e^(−t²/2), with t² formed in extended: (−t)·t, then ·0.5, then the exponential.
+Extended Integrand(double t) {
+  const Extended x = -Extended(t) * t * 0.5L;
+  return x < kExpUnderflow ? 0.0L : std::exp(x);
+}
+
+
+Extended Integrate(double z, double eps, const KeepGoing* keepGoing, detail::IntegrationStats* stats) {
+  const double a = 0.0;
+  const double b = z;
+  double h = stored((Extended(b) - a) * 0.5L);
+  double h2 = stored(Extended(h) * 0.5L);
+
+  // T: the trapezoid sum at width h (estimate T·h); M: the midpoint sum (estimate M·h).
+  double T = stored((Integrand(b) + Integrand(a)) * 0.5L + Integrand(stored(Extended(a) + h)));
+  double M = stored(Integrand(stored(Extended(b) - h2)) + Integrand(stored(Extended(a) + h2)));
+
+  std::int64_t evaluations = 5;
+  std::int64_t untilAsked = kAskEvery;
+  int refinements = 0;
+  // A NaN test quantity ends the loop as well.
+  while (std::fabs(Extended(M) - T) * h > eps) {
+    T = stored(Extended(T) + M);  // the old midpoints become interior nodes
+    M = 0.0;
+    h = h2;
+    h2 = stored(Extended(h2) * 0.5L);
+    double x = stored(Extended(a) + h2);
+    do {
+      M = stored(Integrand(x) + M);
+      x = stored(Extended(x) + h);
+      if (keepGoing && --untilAsked == 0) {
+        untilAsked = kAskEvery;
+        if (!(*keepGoing)(evaluations + 1)) throw EAbort();
+      }
+      ++evaluations;
+    } while (x < b);
+    if (std::isinf(x)) throw EOverflow("Переполнение при вычислении: аргумент слишком велик");
+    ++refinements;
+  }
+
+  // (2M + T)·h/3 is Simpson's rule with panels of width h/2.
+  const double S = stored((2.0L * M + T) * h * kOneThird);
+  if (stats) *stats = {refinements, evaluations};
+  return Extended(S) * 2.0L / std::sqrt(Extended(kTwoPi));
+}
+
+}  // namespace
+
+namespace detail {
+
+Extended ComputeLaplace(double z, double eps, const KeepGoing* keepGoing, detail::IntegrationStats* stats) {
+  // Φ is odd; the sweep over the nodes runs upwards from 0 only.
+  if (z < 0) return -Integrate(-z, eps, keepGoing, stats);
+  return Integrate(z, eps, keepGoing, stats);
+}
+
+}  // namespace detail
+
+Extended ComputeLaplace(double z, double eps) { return detail::ComputeLaplace(z, eps, nullptr, nullptr); }
+
+Extended ComputeLaplace(double z, double eps, const KeepGoing& keepGoing) {
+  return detail::ComputeLaplace(z, eps, keepGoing ? &keepGoing : nullptr, nullptr);
+}
+
+}  // namespace laplace

@@ -1,0 +1,128 @@
+#include "core/NumberFormatting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "core/NumberParsing.h"
+
+namespace laplace {
+
+namespace {
+
+constexpr int kSignificantDigits = 9;
+constexpr int kFormDigits = 18;   // digits of the intermediate decimal form
+constexpr int kMaxDecimals = 18;  // decimals written; more are cut, not rounded
+
+// A value as 0.d₁d₂d₃… × 10^exponent; no digits stands for zero.
+struct DecimalForm {
+  int exponent = 0;
+  bool negative = false;
+  std::string digits;
+};
+
+// Floor division, also for negative dividends.
+int floorDiv(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+// The 18 leading decimal digits of |value| (d₁ may be 0 below about 10^−200,
+// where the estimate of the exponent runs one too high).
+DecimalForm eighteenDigits(Extended value) {
+  DecimalForm form;
+  const int binaryExponent = std::ilogb(value);
+  // ⌊log₁₀|value|⌋ + 1 or one less, from log₁₀ 2 ≈ 19728/65536.
+  form.exponent = floorDiv(binaryExponent * 19728, 65536) + 1;
+  Extended y = std::nearbyint(ScaleByPowerOfTen(std::fabs(value), kFormDigits - form.exponent));
+  if (y >= 1e18L) {
+    y = std::nearbyint(y / 10);
+    ++form.exponent;
+  }
+  const auto integer = static_cast<std::uint64_t>(y);
+  form.digits = std::to_string(integer);
+  form.digits.insert(0, kFormDigits - form.digits.size(), '0');
+  return form;
+}
+
+// Keeps `kept` digits of the form, rounding half away from zero on the digit
+// after them (not on the value: 0.15 is a double below 0.15 and stays 0,1).
+void roundDigits(DecimalForm& form, int kept) {
+  const bool up = form.digits[kept] >= '5';
+  form.digits.resize(kept);
+  if (up) {
+    while (!form.digits.empty() && form.digits.back() == '9') form.digits.pop_back();
+    if (form.digits.empty()) {
+      form.digits.assign(1, '1');
+      ++form.exponent;
+    } else {
+      ++form.digits.back();
+    }
+  } else {
+    while (!form.digits.empty() && form.digits.back() == '0') form.digits.pop_back();
+  }
+}
+
+DecimalForm decimalForm(Extended value, int decimals) {
+  if (value == 0) return {};
+  DecimalForm form = eighteenDigits(value);
+  const int position = form.exponent + decimals;
+  if (position < 0) return {};
+  roundDigits(form, std::min(position, kSignificantDigits));
+  form.negative = std::signbit(value) && !form.digits.empty();
+  return form;
+}
+
+std::u16string scientific(const DecimalForm& form, int decimals) {
+  std::u16string text = form.negative ? u"-" : u"";
+  text += char16_t(form.digits[0]);
+  if (form.digits.size() > 1) {
+    text += DecimalSeparator();
+    text.append(form.digits.begin() + 1, form.digits.end());
+  }
+  std::string exponent = std::to_string(form.exponent - 1);
+  const int width = decimals <= 4 ? decimals : 1;
+  if (int(exponent.size()) < width) exponent.insert(0, width - exponent.size(), '0');
+  text += u'E';
+  text.append(exponent.begin(), exponent.end());
+  return text;
+}
+
+std::u16string fixed(const DecimalForm& form, int decimals) {
+  std::u16string text = form.negative ? u"-" : u"";
+  // The integer part, then the decimals: leading zeros for E < 0, the digits
+  // left over, zeros to fill.
+  std::size_t next = 0;
+  if (form.exponent <= 0) {
+    text += u'0';
+  } else {
+    for (int k = 0; k < form.exponent; ++k, ++next) {
+      text += next < form.digits.size() ? char16_t(form.digits[next]) : u'0';
+    }
+  }
+  const int shown = std::min(decimals, kMaxDecimals);
+  if (shown > 0) {
+    text += DecimalSeparator();
+    std::u16string fraction(std::min(std::max(-form.exponent, 0), shown), u'0');
+    for (; next < form.digits.size() && int(fraction.size()) < shown; ++next) {
+      fraction += char16_t(form.digits[next]);
+    }
+    fraction.resize(shown, u'0');
+    text += fraction;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::u16string FormatFixed(Extended value, int digits) {
+  if (std::isnan(value)) return u"NAN";
+  if (std::isinf(value)) return value < 0 ? u"-INF" : u"INF";
+  const DecimalForm form = decimalForm(value, digits);
+  return form.exponent > kSignificantDigits ? scientific(form, digits) : fixed(form, digits);
+}
+
+int DigitsFromPrecision(double eps) {
+  const Extended quotient = -std::log(Extended(eps)) / std::log(10.0L);
+  // Rounding to a double first brings 6 + 2·10⁻¹⁷ (for 0.000001) back to 6.
+  return int(std::ceil(stored(quotient)));
+}
+
+}  // namespace laplace

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "core/Errors.h"
+#include "core/NumberParsing.h"
+#include "core/Utf8.h"
+#include "tests/core/Separator.h"
+
+namespace laplace {
+namespace {
+
+struct ValueCase {
+  const char16_t* text;
+  double expected;
+};
+
+void PrintTo(const ValueCase& c, std::ostream* out) { *out << '"' << ToUtf8(c.text) << '"'; }
+
+class ParsesToValue : public testing::TestWithParam<ValueCase> {};
+
+TEST_P(ParsesToValue, UnderComma) {
+  const double value = ParseNumber(GetParam().text);
+  // Compare bits: negative zero and the last unit matter.
+  EXPECT_EQ(std::signbit(value), std::signbit(GetParam().expected)) << ToUtf8(GetParam().text);
+  EXPECT_EQ(value, GetParam().expected) << ToUtf8(GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AcceptedForms, ParsesToValue,
+    testing::Values(ValueCase{u"1,5", 1.5}, ValueCase{u"  2,25  ", 2.25}, ValueCase{u"+3", 3},
+                    ValueCase{u",5", 0.5}, ValueCase{u"5,", 5}, ValueCase{u",", 0}, ValueCase{u"-,", -0.0},
+                    ValueCase{u"-0", -0.0}, ValueCase{u"0,0001", 0.0001}, ValueCase{u"0,00000001", 1e-8},
+                    ValueCase{u"1,5E2", 150}, ValueCase{u"2e-3", 0.002}, ValueCase{u"5E", 5}, ValueCase{u"5E-", 5},
+                    ValueCase{u"5e+", 5}, ValueCase{u"1E0000000003", 1000}, ValueCase{u"1E-400", 0},
+                    ValueCase{u"1E-4999", 0}, ValueCase{u"-1E-400", -0.0},
+                    // Rounded twice (to extended, then to double): one unit above the nearest double.
+                    ValueCase{u"196,9689470", 0x1.89f019d2391d6p+7},
+                    // Subnormal doubles arrive without error.
+                    ValueCase{u"4,9406564584124654E-324", 0x1p-1074},
+                    ValueCase{u"1,7976931348623157E308", 0x1.fffffffffffffp+1023},
+                    // 20 digits, still below 2^64: the mantissa is exact and rounds once.
+                    ValueCase{u"12345678901234567890", 12345678901234567890.0}));
+
+TEST(ParseNumber, FailsOnTextsThatAreNotNumbers) {
+  for (const char16_t* text : {u"", u" ", u"-", u"+", u"--1", u"+-1", u"E5", u"1.5", u"1 000", u"1,5,", u"1,5,0",
+                               u"1e5 5", u"1E5000", u"1E4999", u"\t1", u"1\t", u"1e5e5", u"1-", u"0x10", u"½",
+                               u"١", u"1,5 ,", u"e"}) {
+    EXPECT_THROW(ParseNumber(text), EConvertError) << '"' << ToUtf8(text) << '"';
+  }
+}
+
+TEST(ParseNumber, MantissaBeyondExtendedRangeIsInvalidEvenWhenScaledDown) {
+  // 5000 nines overflow the extended mantissa; 10^−5200 would bring it to zero.
+  const std::u16string huge = std::u16string(5000, u'9') + u"E-5200";
+  EXPECT_THROW(ParseNumber(huge), EConvertError);
+  // The same magnitude reached by scaling a small mantissa just underflows.
+  EXPECT_EQ(ParseNumber(u"9E-4990"), 0.0);
+}
+
+TEST(ParseNumber, ValueBeyondDoubleRangeIsOverflow) {
+  EXPECT_THROW(ParseNumber(u"1E500"), EOverflow);
+  EXPECT_THROW(ParseNumber(u"-1,8E308"), EOverflow);
+  EXPECT_THROW(ParseNumber(std::u16string(310, u'9')), EOverflow);
+}
+
+TEST(ParseNumber, ConversionErrorQuotesTheWholeText) {
+  try {
+    ParseNumber(u"  1.5 ");
+    FAIL() << "no error";
+  } catch (const EConvertError& e) {
+    EXPECT_NE(std::string(e.what()).find("«  1.5 »"), std::string::npos) << e.what();
+  }
+}
+
+TEST(ParseNumber, FollowsTheDecimalSeparator) {
+  {
+    WithSeparator point(u'.');
+    EXPECT_EQ(ParseNumber(u"0.01"), 0.01);
+    EXPECT_THROW(ParseNumber(u"0,01"), EConvertError);
+  }
+  EXPECT_EQ(ParseNumber(u"0,01"), 0.01);
+  EXPECT_THROW(ParseNumber(u"0.01"), EConvertError);
+}
+
+// Up to 10^27 a power of ten is exact in extended, so scaling is one correctly
+// rounded operation: the result must equal the C library's correctly rounded reading.
+TEST(ScaleByPowerOfTen, SmallPowersRoundOnce) {
+  for (int n = -27; n <= 27; ++n) {
+    const std::string text = "7e" + std::to_string(n);
+    EXPECT_EQ(ScaleByPowerOfTen(7.0L, n), std::strtold(text.c_str(), nullptr)) << text;
+  }
+}
+
+// Every table entry must be the nearest extended value of its power.
+TEST(ScaleByPowerOfTen, TableEntriesAreNearestToTheirPowers) {
+  for (int n : {28, 29, 30, 31}) {
+    EXPECT_EQ(ScaleByPowerOfTen(1.0L, n), std::strtold(("1e" + std::to_string(n)).c_str(), nullptr)) << n;
+  }
+  for (int k = 1; k < 16; ++k) {
+    EXPECT_EQ(ScaleByPowerOfTen(1.0L, 32 * k), std::strtold(("1e" + std::to_string(32 * k)).c_str(), nullptr)) << k;
+  }
+  for (int k = 1; k < 10; ++k) {
+    EXPECT_EQ(ScaleByPowerOfTen(1.0L, 512 * k), std::strtold(("1e" + std::to_string(512 * k)).c_str(), nullptr))
+        << k;
+  }
+}
+
+TEST(ScaleByPowerOfTen, CombinesFactorsInOrderAndSaturates) {
+  // 10^600 = 10^24 · 10^64 · 10^512, each product rounded: the order is visible in the bits.
+  Extended expected = 3.0L;
+  expected *= 1e24L;
+  expected *= 1e64L;
+  expected *= 1e512L;
+  EXPECT_EQ(ScaleByPowerOfTen(3.0L, 600), expected);
+  Extended quotient = 3.0L;
+  quotient /= 1e24L;
+  quotient /= 1e64L;
+  quotient /= 1e512L;
+  EXPECT_EQ(ScaleByPowerOfTen(3.0L, -600), quotient);
+  EXPECT_EQ(ScaleByPowerOfTen(2.5L, 0), 2.5L);
+  EXPECT_TRUE(std::isinf(ScaleByPowerOfTen(1e-4000L, 5120)));
+  EXPECT_EQ(ScaleByPowerOfTen(1e4000L, -5120), 0.0L);
+}
+
+struct DigitsCase {
+  const char16_t* text;
+  int digits;
+};
+
+TEST(DigitsFromStepText, CountsCharactersAfterTheLastSeparator) {
+  for (const DigitsCase c : {DigitsCase{u"0,01", 2}, {u"0,5", 1}, {u"1,", 0}, {u"0,010", 3}, {u"1,2,3", 1},
+                             {u"0,5E1", 3}, {u"0,5 ", 2}}) {
+    EXPECT_EQ(DigitsFromStepText(c.text), c.digits) << ToUtf8(c.text);
+  }
+  for (const char16_t* text : {u"5", u"", u"0.01"}) {
+    EXPECT_THROW(DigitsFromStepText(text), ERangeError) << ToUtf8(text);
+  }
+}
+
+TEST(DigitsFromStepText, UsesTheCurrentSeparator) {
+  WithSeparator point(u'.');
+  EXPECT_EQ(DigitsFromStepText(u"0.010"), 3);
+  EXPECT_THROW(DigitsFromStepText(u"0,01"), ERangeError);
+}
+
+}  // namespace
+}  // namespace laplace
