@@ -2,9 +2,16 @@
 //
 //   laplace-cli [--separator=C] ARGUMENT PRECISION
 //       prints Φ(ARGUMENT) as the result box shows it (1,5 0,0001 → 0,8664)
+//   laplace-cli [--separator=C] --table STEP LAST PRECISION [-o FILE]
+//       writes the bytes that saving that table from the window writes
+//
+// The decimal separator is the locale's unless --separator gives one. Errors go
+// to standard error with exit code 1; a wrong command line exits with 2.
 
+#include <cctype>
 #include <clocale>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -14,7 +21,9 @@
 #include "core/Laplace.h"
 #include "core/NumberFormatting.h"
 #include "core/NumberParsing.h"
+#include "core/TableExport.h"
 #include "core/Utf8.h"
+#include "core/ValueTable.h"
 
 namespace {
 
@@ -23,7 +32,8 @@ using namespace laplace;
 constexpr int kUsageError = 2;
 
 int usage() {
-  std::cerr << "usage: laplace-cli [--separator=C] ARGUMENT PRECISION\n";
+  std::cerr << "usage: laplace-cli [--separator=C] ARGUMENT PRECISION\n"
+               "       laplace-cli [--separator=C] --table STEP LAST PRECISION [-o FILE]\n";
   return kUsageError;
 }
 
@@ -40,10 +50,31 @@ std::u16string singleValue(std::u16string_view argument, std::u16string_view pre
   return FormatFixed(ComputeLaplace(z, eps), DigitsFromPrecision(eps));
 }
 
+// A negative number is an operand, not an option.
+bool isOption(std::string_view arg) {
+  return arg.size() > 1 && arg[0] == '-' && !std::isdigit(static_cast<unsigned char>(arg[1])) && arg[1] != ',' &&
+         arg[1] != '.';
+}
+
+void writeTable(std::u16string_view step, std::u16string_view last, std::u16string_view precision,
+                const std::string& path) {
+  const std::string bytes = ExportTable(BuildValueTable(ReadTableRequest(step, last, precision)));
+  if (path.empty()) {
+    std::cout.write(bytes.data(), std::streamsize(bytes.size()));
+    return;
+  }
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), std::streamsize(bytes.size()));
+  file.close();
+  if (!file) throw Exception("не удалось записать файл «" + path + "»");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   SetDecimalSeparator(localeSeparator());
+  bool table = false;
+  std::string output;
   std::vector<std::u16string> operands;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -51,17 +82,24 @@ int main(int argc, char** argv) {
       const std::u16string separator = FromUtf8(arg.substr(12));
       if (separator.size() != 1) return usage();
       SetDecimalSeparator(separator[0]);
-    } else if (arg.starts_with("--") || (arg.starts_with("-") && arg.size() > 1 && !std::isdigit(arg[1]) &&
-                                         arg[1] != '.' && arg[1] != ',')) {
+    } else if (arg == "--table") {
+      table = true;
+    } else if (arg == "-o" && i + 1 < argc) {
+      output = argv[++i];
+    } else if (isOption(arg)) {
       return usage();
     } else {
       operands.push_back(FromUtf8(arg));
     }
   }
-  if (operands.size() != 2) return usage();
+  if (operands.size() != (table ? 3u : 2u) || (!table && !output.empty())) return usage();
 
   try {
-    std::cout << ToUtf8(singleValue(operands[0], operands[1])) << '\n';
+    if (table) {
+      writeTable(operands[0], operands[1], operands[2], output);
+    } else {
+      std::cout << ToUtf8(singleValue(operands[0], operands[1])) << '\n';
+    }
   } catch (const Exception& e) {
     std::cerr << "laplace-cli: " << e.what() << '\n';
     return 1;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Laplace.h"
+
+namespace laplace {
+
+// Four column pairs (argument, value), read top to bottom, left pair to right pair.
+constexpr int kTableColumns = 8;
+// More rows than this are refused: the wait would be long and the texts large.
+constexpr int kMaxTableRows = 100000;
+
+// The texts of a grid of kTableColumns columns, without its header row.
+struct ValueTable {
+  int rows = 0;
+  std::vector<std::u16string> cells;  // row by row
+
+  static ValueTable empty(int rows) { return {rows, std::vector<std::u16string>(std::size_t(rows) * kTableColumns)}; }
+  const std::u16string& cell(int row, int column) const { return cells[std::size_t(row) * kTableColumns + column]; }
+};
+
+// What a table click asks for, read from the step, last-value and precision texts.
+struct TableRequest {
+  int rows = 0;            // data rows; 0 when the last value is not beyond 0 in the step's direction
+  double step = 0;
+  int argumentDigits = 0;  // decimals of the argument column: those of the step as typed
+  double eps = 0;
+  int valueDigits = 0;     // decimals of the value column: those of the precision
+};
+
+// Reads the texts in this order: the step's decimals (ERangeError without a
+// separator), the step and the last value (EConvertError, EOverflow), the row
+// count (EZeroDivide for a zero step, EInvalidOp when the last value is zero too,
+// EOverflow, ERangeError beyond kMaxTableRows), the precision.
+TableRequest ReadTableRequest(std::u16string_view stepText, std::u16string_view lastText,
+                              std::u16string_view precisionText);
+
+// The row count: ⌈last/step · 0.25⌉, no fewer than 0.
+int TableRowCount(double step, double last);
+
+// Computes every cell. keepGoing, when given, is asked with the number of cells
+// done after each cell and during long integrations; false stops with EAbort.
+ValueTable BuildValueTable(const TableRequest& request, const KeepGoing& keepGoing = {});
+
+}  // namespace laplace
