@@ -1,7 +1,6 @@
 #include "core/Laplace.h"
 
 #include <cmath>
-#include <limits>
 
 #include "core/Errors.h"
 #include "core/LaplaceDetail.h"
@@ -10,22 +9,11 @@ namespace laplace {
 
 namespace {
 
-// e^x for x below this is beneath the smallest normal double: the exponential
-// of the integrand gives exactly 0 there (for |t| beyond about 37.6).
-constexpr Extended kExpUnderflow = -708.39641853226410622L;  // ln(2^−1022)
-
 constexpr Extended kOneThird = 1.0L / 3.0L;  // the extended constant, not the double 0.333…
 constexpr double kTwoPi = 6.283185307179586;
 
 // How many integrand evaluations pass between two questions to KeepGoing.
 constexpr std::int64_t kAskEvery = 65536;
-
-// e^(−t²/2), with t² formed in extended: (−t)·t, then ·0.5, then the exponential.
-Extended Integrand(double t) {
-  const Extended x = -Extended(t) * t * 0.5L;
-  return x < kExpUnderflow ? 0.0L : std::exp(x);
-}
-
 
 Extended Integrate(double z, double eps, const KeepGoing* keepGoing, detail::IntegrationStats* stats) {
   const double a = 0.0;
@@ -34,6 +22,7 @@ Extended Integrate(double z, double eps, const KeepGoing* keepGoing, detail::Int
   double h2 = stored(Extended(h) * 0.5L);
 
   // T: the trapezoid sum at width h (estimate T·h); M: the midpoint sum (estimate M·h).
+  using detail::Integrand;
   double T = stored((Integrand(b) + Integrand(a)) * 0.5L + Integrand(stored(Extended(a) + h)));
   double M = stored(Integrand(stored(Extended(b) - h2)) + Integrand(stored(Extended(a) + h2)));
 

@@ -2,11 +2,22 @@
 
 // The integrator with its counters exposed, for tests and benchmarks.
 
+#include <cmath>
 #include <cstdint>
 
 #include "core/Laplace.h"
 
 namespace laplace::detail {
+
+// e^x for x below this is beneath the smallest normal double: the exponential
+// of the integrand gives exactly 0 there (for |t| beyond about 37.6).
+constexpr Extended kExpUnderflow = -708.39641853226410622L;  // ln(2^−1022)
+
+// e^(−t²/2), with t² formed in extended: (−t)·t, then ·0.5, then the exponential.
+inline Extended Integrand(double t) {
+  const Extended x = -Extended(t) * t * 0.5L;
+  return x < kExpUnderflow ? 0.0L : std::exp(x);
+}
 
 struct IntegrationStats {
   int refinements = 0;            // halvings of the step

@@ -1,6 +1,7 @@
 #include "core/NumberFormatting.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -18,36 +19,40 @@ constexpr int kMaxDecimals = 18;  // decimals written; more are cut, not rounded
 struct DecimalForm {
   int exponent = 0;
   bool negative = false;
-  std::string digits;
+  std::string digits;  // at most 9 once rounded
 };
 
 // Floor division, also for negative dividends.
 int floorDiv(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
-// The 18 leading decimal digits of |value| (d₁ may be 0 below about 10^−200,
-// where the estimate of the exponent runs one too high).
-DecimalForm eighteenDigits(Extended value) {
-  DecimalForm form;
-  const int binaryExponent = std::ilogb(value);
+// The 18 leading decimal digits of a non-zero |value|, with their exponent.
+// d₁ may be 0 below about 10^−200, where the estimate of the exponent runs one
+// too high; only the 10^18 test corrects it, and only upwards.
+struct EighteenDigits {
+  int exponent;
+  std::array<char, kFormDigits> digits;
+};
+
+EighteenDigits eighteenDigits(Extended value) {
   // ⌊log₁₀|value|⌋ + 1 or one less, from log₁₀ 2 ≈ 19728/65536.
-  form.exponent = floorDiv(binaryExponent * 19728, 65536) + 1;
-  Extended y = std::nearbyint(ScaleByPowerOfTen(std::fabs(value), kFormDigits - form.exponent));
+  int exponent = floorDiv(std::ilogb(value) * 19728, 65536) + 1;
+  // rint rounds ties to even as nearbyint does, without saving the FPU state.
+  Extended y = std::rint(ScaleByPowerOfTen(std::fabs(value), kFormDigits - exponent));
   if (y >= 1e18L) {
-    y = std::nearbyint(y / 10);
-    ++form.exponent;
+    y = std::rint(y / 10);
+    ++exponent;
   }
-  const auto integer = static_cast<std::uint64_t>(y);
-  form.digits = std::to_string(integer);
-  form.digits.insert(0, kFormDigits - form.digits.size(), '0');
+  EighteenDigits form{exponent, {}};
+  auto integer = static_cast<std::uint64_t>(y);
+  for (int k = kFormDigits - 1; k >= 0; --k, integer /= 10) form.digits[k] = char('0' + integer % 10);
   return form;
 }
 
-// Keeps `kept` digits of the form, rounding half away from zero on the digit
-// after them (not on the value: 0.15 is a double below 0.15 and stays 0,1).
-void roundDigits(DecimalForm& form, int kept) {
-  const bool up = form.digits[kept] >= '5';
-  form.digits.resize(kept);
-  if (up) {
+// Keeps `kept` digits, rounding half away from zero on the digit after them
+// (on the decimal digits, not the value: 0.15 is a double below 0.15 and stays 0,1).
+DecimalForm roundDigits(const EighteenDigits& all, int kept) {
+  DecimalForm form{all.exponent, false, std::string(all.digits.data(), kept)};
+  if (all.digits[kept] >= '5') {
     while (!form.digits.empty() && form.digits.back() == '9') form.digits.pop_back();
     if (form.digits.empty()) {
       form.digits.assign(1, '1');
@@ -58,14 +63,15 @@ void roundDigits(DecimalForm& form, int kept) {
   } else {
     while (!form.digits.empty() && form.digits.back() == '0') form.digits.pop_back();
   }
+  return form;
 }
 
 DecimalForm decimalForm(Extended value, int decimals) {
   if (value == 0) return {};
-  DecimalForm form = eighteenDigits(value);
-  const int position = form.exponent + decimals;
+  const EighteenDigits all = eighteenDigits(value);
+  const int position = all.exponent + decimals;
   if (position < 0) return {};
-  roundDigits(form, std::min(position, kSignificantDigits));
+  DecimalForm form = roundDigits(all, std::min(position, kSignificantDigits));
   form.negative = std::signbit(value) && !form.digits.empty();
   return form;
 }
