@@ -1,0 +1,82 @@
+#pragma once
+
+// Shared by the window's tests: the calculator's own application object, a fresh
+// window per test, and a guard that closes every modal box an action opens, so that
+// no test can hang on one.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "core/NumberParsing.h"
+#include "ui/Application.h"
+#include "ui/Unit1.h"
+
+// Runs a test class inside laplace::ui::Application, so that the error box and the
+// start-up settings are the real ones; numbers are written with the decimal comma.
+#define LAPLACE_WINDOW_TEST_MAIN(TestClass)                          \
+  int main(int argc, char** argv) {                                  \
+    laplace::ui::Application application(argc, argv);                \
+    laplace::SetDecimalSeparator(u',');                              \
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); \
+    TestClass test;                                                  \
+    return QTest::qExec(&test, argc, argv);                          \
+  }
+
+// A modal box as the user saw it.
+struct ShownBox {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  Qt::TextFormat format = Qt::AutoText;
+};
+
+// Runs `action` and answers every modal box that it opens: a message box with its
+// OK button, anything else by closing it. A box that Qt does not report as the
+// active modal widget is closed after `timeoutMs` and recorded with the title
+// "(timed out)", which no expectation matches.
+inline QList<ShownBox> CloseModalBoxes(const std::function<void()>& action, int timeoutMs = 5000) {
+  QList<ShownBox> boxes;
+  QElapsedTimer clock;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      boxes.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                     box->textFormat()});
+      if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+        ok->click();
+      else
+        box->reject();
+    } else if (QWidget* modal = QApplication::activeModalWidget()) {
+      boxes.append({modal->windowTitle(), {}, QMessageBox::NoIcon, {}});
+      modal->close();
+    } else if (clock.elapsed() > timeoutMs) {
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) {
+          boxes.append({QStringLiteral("(timed out)"), {}, QMessageBox::NoIcon, {}});
+          dialog->reject();
+        }
+    }
+  });
+  clock.start();
+  poll.start();
+  action();
+  poll.stop();
+  return boxes;
+}
+
+// A shown, active window, new for each test.
+inline std::unique_ptr<TForm1> ShowForm1() {
+  auto form = std::make_unique<TForm1>();
+  form->show();
+  if (!QTest::qWaitForWindowActive(form.get())) qWarning("Form1 did not become active");
+  return form;
+}

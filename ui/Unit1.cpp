@@ -1,0 +1,142 @@
+#include "ui/Unit1.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <optional>
+
+#include "core/Laplace.h"
+#include "core/NumberFormatting.h"
+#include "core/NumberParsing.h"
+#include "ui/StringGrid.h"
+
+using namespace laplace;
+
+namespace {
+
+// The character that a key press types, or none for keys that are not characters
+// (arrows, Home, End, Tab, Delete, which the field handles as usual).
+std::optional<char16_t> TypedCharacter(const QKeyEvent& event) {
+  const QString text = event.text();
+  if (text.isEmpty() || event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab ||
+      event.key() == Qt::Key_Delete)
+    return std::nullopt;
+  const Qt::KeyboardModifiers modifiers = event.modifiers();
+  // The keypad's separator key, whatever the keyboard layout makes it type.
+  if ((modifiers & Qt::KeypadModifier) &&
+      (event.key() == Qt::Key_Comma || event.key() == Qt::Key_Period))
+    return u'.';
+  char16_t key = text.front().unicode();
+  // Ctrl+letter types a control character: under X it arrives as one (Ctrl+C as
+  // U+0003), elsewhere as the letter with Control held. Other Control chords type
+  // nothing. Control with Alt is AltGr, which types ordinary characters.
+  if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && key >= 0x20) {
+    if (key < 0x40 || key > 0x7F) return std::nullopt;
+    key &= 0x1F;
+  }
+  return key;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  // The layout's pixel sizes were drawn for Tahoma 11 pixels high (8 points at 96 dpi).
+  QFont tahoma(QStringLiteral("Tahoma"));
+  tahoma.setPixelSize(11);
+  setFont(tahoma);
+  setupUi(this);
+  tahoma.setPixelSize(16);
+  StaticText2->setFont(tahoma);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setBackgroundRole(QPalette::Button);
+
+  StringGrid1->setModel(new ui::StringGridModel(11, StringGrid1));
+  StringGrid1->setItemDelegate(new ui::StringGridDelegate(StringGrid1));
+  QHeaderView* header = StringGrid1->horizontalHeader();
+  header->setSectionResizeMode(QHeaderView::Fixed);
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  header->setFixedHeight(20);
+  StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+  for (QLineEdit* edit : {Edit1, Edit2, Edit3}) edit->installEventFilter(this);
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(Copy1, &QAction::triggered, this, &TForm1::Copy1Click);
+  writeSeparators();
+  FormCreate();
+}
+
+void TForm1::FormCreate() {
+  ui::StringGridModel* cells = StringGrid1Cells();
+  for (int c = 0; c < ui::StringGridModel::ColumnCount; c += 2) {
+    StringGrid1->setColumnWidth(c, 57);
+    cells->setHeaderData(c, Qt::Horizontal, QStringLiteral("        z"));
+    StringGrid1->setColumnWidth(c + 1, 68);
+    cells->setHeaderData(c + 1, Qt::Horizontal, QStringLiteral("       Ф(z)"));
+  }
+}
+
+void TForm1::Button1Click() {
+  if (Edit1->text().isEmpty()) {
+    Edit1->setFocus();
+    return;
+  }
+  const double z = ParseNumber(Edit1->text().toStdU16String());
+  const double eps = ParseNumber(ComboBox1->currentText().toStdU16String());
+  const Extended value = ComputeLaplace(z, eps);
+  StaticText2->setText(QString::fromStdU16String(FormatFixed(value, DigitsFromPrecision(eps))));
+}
+
+void TForm1::Edit1KeyPress(char16_t& Key) {
+  if (Key == u'\b' || Key == u'-' || (Key >= u'0' && Key <= u'9')) return;
+  Key = (Key == u',' || Key == u'.') ? DecimalSeparator() : 0;
+}
+
+void TForm1::Copy1Click() {
+  // A blank box has nothing to copy, and must not wipe what the clipboard holds.
+  if (const QString result = StaticText2->text().trimmed(); !result.isEmpty())
+    QGuiApplication::clipboard()->setText(result);
+}
+
+ui::StringGridModel* TForm1::StringGrid1Cells() const {
+  return static_cast<ui::StringGridModel*>(StringGrid1->model());
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const auto* keyEvent = static_cast<QKeyEvent*>(event);
+  const std::optional<char16_t> typed = TypedCharacter(*keyEvent);
+  if (!typed) return false;
+  char16_t Key = *typed;
+  Edit1KeyPress(Key);
+  if (Key == 0) return true;
+  // The field types the key itself when that gives the filter's character.
+  if (keyEvent->text() == QChar(Key) && !(keyEvent->modifiers() & Qt::ControlModifier))
+    return false;
+  auto* field = static_cast<QLineEdit*>(watched);
+  if (Key == u'\b')
+    field->backspace();
+  else
+    field->insert(QString(QChar(Key)));
+  return true;
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) writeSeparators();
+  QWidget::changeEvent(event);
+}
+
+// The departure from the fixed comma: the precision items and the numbers in the
+// fields are rewritten with the current separator, so they still read as numbers
+// when the user's locale writes decimals otherwise.
+void TForm1::writeSeparators() {
+  const QChar separator(DecimalSeparator());
+  if (separator == writtenSeparator_) return;
+  const auto rewrite = [&](QString text) { return text.replace(writtenSeparator_, separator); };
+  for (int i = 0; i < ComboBox1->count(); ++i)
+    ComboBox1->setItemText(i, rewrite(ComboBox1->itemText(i)));
+  for (QLineEdit* edit : {Edit1, Edit2, Edit3}) edit->setText(rewrite(edit->text()));
+  writtenSeparator_ = separator;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// The calculator's one window. Where things live: core/ reads, computes and writes
+// numbers (no Qt); ui/ is this window, its start-up (main.cpp) and the error box
+// (Application.h); resources/ holds the window's description (Unit1.ui), the formula
+// picture and the icons.
+//
+// How a click travels: a handler below reads the controls' texts, hands them to
+// core/ (ParseNumber, ComputeLaplace, FormatFixed) and writes the answer into a
+// control. When core/ throws, the handler simply stops; Application::notify shows
+// the message in the error box and the window goes on.
+
+#include <QWidget>
+
+#include "ui_Unit1.h"
+
+namespace laplace::ui {
+class StringGridModel;
+}
+
+class TForm1 : public QWidget, public Ui::TForm1 {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+
+  // Computes Φ for the argument in Edit1 at the precision of ComboBox1 into StaticText2.
+  void Button1Click();
+  // The character filter of Edit1, Edit2 and Edit3: `Key` passes, is replaced, or
+  // becomes 0 (nothing is typed).
+  void Edit1KeyPress(char16_t& Key);
+  // Sets the grid's column widths and header texts.
+  void FormCreate();
+  // Copies the shown result to the clipboard (StaticText2's context menu).
+  void Copy1Click();
+
+  laplace::ui::StringGridModel* StringGrid1Cells() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void writeSeparators();
+
+  // The decimal separator that the numbers on the window are written with.
+  QChar writtenSeparator_ = u',';
+};
