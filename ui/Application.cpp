@@ -47,8 +47,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   // The layout's pixel sizes were drawn for Tahoma. Debian's Wine fonts carry a
   // compatible face in a folder that fontconfig does not search.
   for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
-    if (QFile::exists(QString::fromLatin1(file)))
-      QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    if (QFile::exists(QString::fromLatin1(file))) QFontDatabase::addApplicationFont(QString::fromLatin1(file));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
@@ -70,8 +69,8 @@ bool Application::event(QEvent* event) {
 }
 
 void Application::showError(const QString& message) {
-  QMessageBox box(QMessageBox::Critical, applicationDisplayName(), ErrorBoxText(message),
-                  QMessageBox::Ok, activeWindow());
+  QMessageBox box(QMessageBox::Critical, applicationDisplayName(), ErrorBoxText(message), QMessageBox::Ok,
+                  activeWindow());
   box.setTextFormat(Qt::PlainText);  // the message quotes what the user typed
   box.exec();
 }

@@ -19,14 +19,11 @@ namespace {
 // (arrows, Home, End, Tab, Delete, which the field handles as usual).
 std::optional<char16_t> TypedCharacter(const QKeyEvent& event) {
   const QString text = event.text();
-  if (text.isEmpty() || event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab ||
-      event.key() == Qt::Key_Delete)
+  if (text.isEmpty() || event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab || event.key() == Qt::Key_Delete)
     return std::nullopt;
   const Qt::KeyboardModifiers modifiers = event.modifiers();
   // The keypad's separator key, whatever the keyboard layout makes it type.
-  if ((modifiers & Qt::KeypadModifier) &&
-      (event.key() == Qt::Key_Comma || event.key() == Qt::Key_Period))
-    return u'.';
+  if ((modifiers & Qt::KeypadModifier) && (event.key() == Qt::Key_Comma || event.key() == Qt::Key_Period)) return u'.';
   char16_t key = text.front().unicode();
   // Ctrl+letter types a control character: under X it arrives as one (Ctrl+C as
   // U+0003), elsewhere as the letter with Control held. Other Control chords type
@@ -48,9 +45,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setupUi(this);
   tahoma.setPixelSize(16);
   StaticText2->setFont(tahoma);
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setBackgroundRole(QPalette::Button);
 
   StringGrid1->setModel(new ui::StringGridModel(11, StringGrid1));
@@ -113,8 +109,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   Edit1KeyPress(Key);
   if (Key == 0) return true;
   // The field types the key itself when that gives the filter's character.
-  if (keyEvent->text() == QChar(Key) && !(keyEvent->modifiers() & Qt::ControlModifier))
-    return false;
+  if (keyEvent->text() == QChar(Key) && !(keyEvent->modifiers() & Qt::ControlModifier)) return false;
   auto* field = static_cast<QLineEdit*>(watched);
   if (Key == u'\b')
     field->backspace();
@@ -135,8 +130,7 @@ void TForm1::writeSeparators() {
   const QChar separator(DecimalSeparator());
   if (separator == writtenSeparator_) return;
   const auto rewrite = [&](QString text) { return text.replace(writtenSeparator_, separator); };
-  for (int i = 0; i < ComboBox1->count(); ++i)
-    ComboBox1->setItemText(i, rewrite(ComboBox1->itemText(i)));
+  for (int i = 0; i < ComboBox1->count(); ++i) ComboBox1->setItemText(i, rewrite(ComboBox1->itemText(i)));
   for (QLineEdit* edit : {Edit1, Edit2, Edit3}) edit->setText(rewrite(edit->text()));
   writtenSeparator_ = separator;
 }

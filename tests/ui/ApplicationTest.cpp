@@ -86,6 +86,7 @@ void ApplicationTest::qtDialogsSpeakRussian() {
 }
 
 void ApplicationTest::errorBoxText_data() {
+  // clang-format off
   QTest::addColumn<QString>("message");
   QTest::addColumn<QString>("shown");
 
@@ -100,6 +101,7 @@ void ApplicationTest::errorBoxText_data() {
   QTest::newRow("closing parenthesis") << "(a)" << "(a)";
   QTest::newRow("exclamation mark") << "Стоп!" << "Стоп!";
   QTest::newRow("blank") << "a " << "a ";
+  // clang-format on
 }
 
 void ApplicationTest::errorBoxText() {
@@ -109,6 +111,7 @@ void ApplicationTest::errorBoxText() {
 }
 
 void ApplicationTest::failuresReachTheErrorBox_data() {
+  // clang-format off
   QTest::addColumn<std::function<void()>>("fail");
   QTest::addColumn<QString>("shown");  // empty: no box at all
 
@@ -122,6 +125,7 @@ void ApplicationTest::failuresReachTheErrorBox_data() {
                                           << "сбой.";
   QTest::newRow("cancelled work stays silent") << std::function<void()>([] { throw laplace::EAbort(); })
                                                << "";
+  // clang-format on
 }
 
 void ApplicationTest::failuresReachTheErrorBox() {
@@ -130,8 +134,7 @@ void ApplicationTest::failuresReachTheErrorBox() {
 
   Failing failing(fail);
   QEvent event(QEvent::User);
-  const QList<ShownBox> boxes =
-      CloseModalBoxes([&] { QVERIFY(QApplication::sendEvent(&failing, &event)); });
+  const QList<ShownBox> boxes = CloseModalBoxes([&] { QVERIFY(QApplication::sendEvent(&failing, &event)); });
   if (shown.isEmpty()) {
     QCOMPARE(boxes.size(), 0);
     return;
@@ -144,6 +147,7 @@ void ApplicationTest::failuresReachTheErrorBox() {
 }
 
 void ApplicationTest::separatorOfLocale_data() {
+  // clang-format off
   QTest::addColumn<QLocale>("locale");
   QTest::addColumn<QChar>("separator");
 
@@ -152,6 +156,7 @@ void ApplicationTest::separatorOfLocale_data() {
   QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << QChar(u'.');
   QTest::newRow("C") << QLocale::c() << QChar(u'.');
   QTest::newRow("Arabic, Egypt") << QLocale(QLocale::Arabic, QLocale::Egypt) << QChar(0x066B);
+  // clang-format on
 }
 
 void ApplicationTest::separatorOfLocale() {
@@ -178,8 +183,8 @@ void ApplicationTest::periodSystemComputes() {
   QEvent change(QEvent::LocaleChange);
   QApplication::sendEvent(form.get(), &change);
 
-  QCOMPARE(Items(form->ComboBox1), QStringList({"0.01", "0.001", "0.0001", "0.00001", "0.000001",
-                                                "0.0000001", "0.00000001"}));
+  QCOMPARE(Items(form->ComboBox1),
+           QStringList({"0.01", "0.001", "0.0001", "0.00001", "0.000001", "0.0000001", "0.00000001"}));
   QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("0.0001"));
   QCOMPARE(form->Edit2->text(), QStringLiteral("0.01"));
   QCOMPARE(form->Edit3->text(), QStringLiteral("5"));

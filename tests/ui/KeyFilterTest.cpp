@@ -17,9 +17,7 @@ struct Stroke {
 using Strokes = QList<Stroke>;
 
 Stroke Typed(char16_t ch) { return {Qt::Key_unknown, QString(QChar(ch))}; }
-Stroke Ctrl(Qt::Key key, const char* text) {
-  return {key, QString::fromLatin1(text), Qt::ControlModifier};
-}
+Stroke Ctrl(Qt::Key key, const char* text) { return {key, QString::fromLatin1(text), Qt::ControlModifier}; }
 
 void Send(QWidget* field, const Strokes& strokes) {
   for (const Stroke& s : strokes) QTest::sendKeyEvent(QTest::Click, field, s.key, s.text, s.modifiers);
@@ -50,6 +48,7 @@ class KeyFilterTest : public QObject {
 };
 
 void KeyFilterTest::typingGivesText_data() {
+  // clang-format off
   QTest::addColumn<Strokes>("strokes");
   QTest::addColumn<QString>("expected");  // typed after "12", the cursor at the end
 
@@ -80,6 +79,7 @@ void KeyFilterTest::typingGivesText_data() {
   QTest::newRow("Delete as Qt Test sends it") << Strokes{home, {Qt::Key_Delete, {}}} << "2";
   QTest::newRow("Left arrow") << Strokes{left, Typed(u'3')} << "132";
   QTest::newRow("Home and End") << Strokes{home, Typed(u'-'), end, Typed(u'5')} << "-125";
+  // clang-format on
 }
 
 void KeyFilterTest::typingGivesText() {
@@ -96,6 +96,7 @@ void KeyFilterTest::typingGivesText() {
 }
 
 void KeyFilterTest::clipboardChordsAreSwallowed_data() {
+  // clang-format off
   QTest::addColumn<Stroke>("chord");
 
   QTest::newRow("Ctrl+C as X sends it") << Ctrl(Qt::Key_C, "\x03");
@@ -107,6 +108,7 @@ void KeyFilterTest::clipboardChordsAreSwallowed_data() {
   QTest::newRow("Ctrl+Z as X sends it") << Ctrl(Qt::Key_Z, "\x1a");
   QTest::newRow("Ctrl+Z as Qt Test sends it") << Ctrl(Qt::Key_Z, "z");
   QTest::newRow("Ctrl+Shift+Z") << Stroke{Qt::Key_Z, "Z", Qt::ControlModifier | Qt::ShiftModifier};
+  // clang-format on
 }
 
 void KeyFilterTest::clipboardChordsAreSwallowed() {

@@ -42,6 +42,7 @@ class MainWindowTest : public QObject {
 };
 
 void MainWindowTest::controlsStandWhereDrawn_data() {
+  // clang-format off
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QRect>("geometry");
@@ -67,6 +68,7 @@ void MainWindowTest::controlsStandWhereDrawn_data() {
   QTest::newRow("StringGrid1") << "StringGrid1" << "QTableView" << QRect(8, 139, 531, 274) << "";
   QTest::newRow("StaticText3") << "StaticText3" << "QLabel" << QRect(377, 414, 162, 17)
                                << "© 2026 Лаборатория расчётов";
+  // clang-format on
 }
 
 void MainWindowTest::controlsStandWhereDrawn() {
@@ -98,9 +100,9 @@ void MainWindowTest::controlsAreCreatedInTheirStackingOrder() {
   QStringList names;
   for (QObject* child : form->children())
     if (child->isWidgetType()) names << child->objectName();
-  QCOMPARE(names, QStringList({"Label1", "Label2", "Image1", "Label3", "Label4", "Label5", "Edit1",
-                               "Button1", "ComboBox1", "StaticText1", "StaticText2", "Button2",
-                               "Edit2", "Edit3", "StringGrid1", "StaticText3"}));
+  QCOMPARE(names,
+           QStringList({"Label1", "Label2", "Image1", "Label3", "Label4", "Label5", "Edit1", "Button1", "ComboBox1",
+                        "StaticText1", "StaticText2", "Button2", "Edit2", "Edit3", "StringGrid1", "StaticText3"}));
   // The members are the controls of the same names.
   QCOMPARE(form->objectName(), QStringLiteral("Form1"));
   QCOMPARE(form->Edit1->objectName(), QStringLiteral("Edit1"));
@@ -170,17 +172,14 @@ void MainWindowTest::startsBlankWithDefaults() {
   QVERIFY(!form->ComboBox1->isEditable());
   QStringList items;
   for (int i = 0; i < form->ComboBox1->count(); ++i) items << form->ComboBox1->itemText(i);
-  QCOMPARE(items, QStringList({"0,01", "0,001", "0,0001", "0,00001", "0,000001", "0,0000001",
-                               "0,00000001"}));
+  QCOMPARE(items, QStringList({"0,01", "0,001", "0,0001", "0,00001", "0,000001", "0,0000001", "0,00000001"}));
   QCOMPARE(form->ComboBox1->currentIndex(), 2);
   QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("0,0001"));
   QCOMPARE(form->StaticText2->alignment(), Qt::AlignCenter);
   QCOMPARE(form->StaticText2->frameShadow(), QFrame::Sunken);
 }
 
-void MainWindowTest::startsWithFocusInEdit1() {
-  QCOMPARE(QApplication::focusWidget(), form->Edit1);
-}
+void MainWindowTest::startsWithFocusInEdit1() { QCOMPARE(QApplication::focusWidget(), form->Edit1); }
 
 void MainWindowTest::tabVisitsTheInputControlsInOrder() {
   QStringList forward;
@@ -188,15 +187,13 @@ void MainWindowTest::tabVisitsTheInputControlsInOrder() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     forward << QApplication::focusWidget()->objectName();
   }
-  QCOMPARE(forward, QStringList({"Button1", "ComboBox1", "Button2", "Edit2", "Edit3", "StringGrid1",
-                                 "Edit1"}));
+  QCOMPARE(forward, QStringList({"Button1", "ComboBox1", "Button2", "Edit2", "Edit3", "StringGrid1", "Edit1"}));
   QStringList backward;
   for (int i = 0; i < 7; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     backward << QApplication::focusWidget()->objectName();
   }
-  QCOMPARE(backward, QStringList({"StringGrid1", "Edit3", "Edit2", "Button2", "ComboBox1",
-                                  "Button1", "Edit1"}));
+  QCOMPARE(backward, QStringList({"StringGrid1", "Edit3", "Edit2", "Button2", "ComboBox1", "Button1", "Edit1"}));
 }
 
 void MainWindowTest::gridShowsHeaderAboveElevenEmptyRows() {
@@ -231,17 +228,14 @@ void MainWindowTest::gridIsReadOnlyWithFixedSizes() {
   QVERIFY(!(grid->model()->flags(cell) & Qt::ItemIsEditable));
   QVERIFY(!grid->model()->setData(cell, QStringLiteral("1")));
   for (QHeaderView* header : {grid->horizontalHeader(), grid->verticalHeader()})
-    for (int s = 0; s < header->count(); ++s)
-      QCOMPARE(header->sectionResizeMode(s), QHeaderView::Fixed);
+    for (int s = 0; s < header->count(); ++s) QCOMPARE(header->sectionResizeMode(s), QHeaderView::Fixed);
   QVERIFY(!grid->tabKeyNavigation());
 }
 
 void MainWindowTest::gridSelectsARectangle() {
   QTableView* grid = form->StringGrid1;
   QAbstractItemModel* cells = grid->model();
-  const auto centre = [&](int row, int column) {
-    return grid->visualRect(cells->index(row, column)).center();
-  };
+  const auto centre = [&](int row, int column) { return grid->visualRect(cells->index(row, column)).center(); };
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(1, 1));
   QCOMPARE(grid->selectionModel()->selectedIndexes().size(), 1);
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(3, 2));

@@ -49,6 +49,7 @@ class SingleValueTest : public QObject {
 };
 
 void SingleValueTest::showsTheValue_data() {
+  // clang-format off
   QTest::addColumn<QString>("argument");
   QTest::addColumn<int>("precision");  // item of ComboBox1
   QTest::addColumn<QString>("shown");
@@ -61,6 +62,7 @@ void SingleValueTest::showsTheValue_data() {
   QTest::newRow("1 at 0,01 shows two decimals") << "1" << 0 << "0,68";
   QTest::newRow("negative argument: Φ is odd") << "-1" << 2 << "-0,6827";
   QTest::newRow("a lone separator is zero") << "," << 2 << "0,0000";
+  // clang-format on
 }
 
 void SingleValueTest::showsTheValue() {
@@ -90,6 +92,7 @@ void SingleValueTest::emptyArgumentOnlyFocusesEdit1() {
 }
 
 void SingleValueTest::badTextShowsTheErrorBox_data() {
+  // clang-format off
   QTest::addColumn<QString>("argument");
   QTest::addColumn<bool>("pasted");  // set as the context menu's paste would; else typed
 
@@ -101,6 +104,7 @@ void SingleValueTest::badTextShowsTheErrorBox_data() {
   QTest::newRow("letters pasted") << "abc" << true;
   QTest::newRow("markup pasted is shown as text") << "<b>1</b>" << true;
   QTest::newRow("beyond the double range") << "1E500" << true;
+  // clang-format on
 }
 
 void SingleValueTest::badTextShowsTheErrorBox() {

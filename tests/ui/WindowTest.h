@@ -49,8 +49,7 @@ inline QList<ShownBox> CloseModalBoxes(const std::function<void()>& action, int 
   poll.setInterval(10);
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      boxes.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                     box->textFormat()});
+      boxes.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->textFormat()});
       if (QAbstractButton* ok = box->button(QMessageBox::Ok))
         ok->click();
       else
