@@ -123,9 +123,9 @@ void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-// The departure from the fixed comma: the precision items and the numbers in the
-// fields are rewritten with the current separator, so they still read as numbers
-// when the user's locale writes decimals otherwise.
+// The precision items and the default step are written with a comma, but a user's
+// locale may write decimals otherwise. They, and whatever numbers the fields hold,
+// are rewritten with the current separator so that they still read as numbers.
 void TForm1::writeSeparators() {
   const QChar separator(DecimalSeparator());
   if (separator == writtenSeparator_) return;
