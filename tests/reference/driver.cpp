@@ -1,0 +1,130 @@
+// reference_driver: runs the core's number routines on cases read from standard
+// input, one per line, and prints one result line per case. The reference model
+// (model.py) writes the cases and checks the answers.
+//
+//   scale  XT N            ScaleByPowerOfTen(XT, N)            -> XT
+//   parse  S HEX           ParseNumber(text)                   -> D | EConvertError | EOverflow
+//   format S XT DIGITS     FormatFixed(XT, DIGITS)             -> [text]
+//   prec   D               DigitsFromPrecision(D)              -> integer
+//   steptext S HEX         DigitsFromStepText(text)            -> integer | ERangeError
+//   laplace D D            ComputeLaplace(z, eps)              -> XT
+//   expl   XT              expl(XT), the exponential the integrator uses -> XT
+//
+// XT is an extended value as its 80 bits in 20 hex digits (sign and exponent,
+// then the significand), D a double as its 64 bits in 16 hex digits, HEX the
+// UTF-8 bytes of a text in hex (texts hold blanks, tabs and NULs), S the decimal
+// separator as a code point in hex. Bit patterns keep negative zero and every
+// last unit visible.
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "core/Errors.h"
+#include "core/Extended.h"
+#include "core/Laplace.h"
+#include "core/NumberFormatting.h"
+#include "core/NumberParsing.h"
+#include "core/Utf8.h"
+
+namespace {
+
+using namespace laplace;
+
+Extended readExtended(const std::string& hex) {
+  if (hex.size() != 20) throw std::invalid_argument("bad extended: " + hex);
+  const auto top = static_cast<std::uint16_t>(std::stoul(hex.substr(0, 4), nullptr, 16));
+  const std::uint64_t significand = std::stoull(hex.substr(4), nullptr, 16);
+  unsigned char bytes[sizeof(Extended)] = {};
+  std::memcpy(bytes, &significand, 8);
+  std::memcpy(bytes + 8, &top, 2);
+  Extended x;
+  std::memcpy(&x, bytes, sizeof x);
+  return x;
+}
+
+std::string writeExtended(Extended x) {
+  unsigned char bytes[sizeof(Extended)];
+  std::memcpy(bytes, &x, sizeof x);
+  std::uint64_t significand;
+  std::uint16_t top;
+  std::memcpy(&significand, bytes, 8);
+  std::memcpy(&top, bytes + 8, 2);
+  char out[24];
+  std::snprintf(out, sizeof out, "%04x%016" PRIx64, top, significand);
+  return out;
+}
+
+double readDouble(const std::string& hex) {
+  const std::uint64_t bits = std::stoull(hex, nullptr, 16);
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+std::string writeDouble(double d) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof d);
+  char out[20];
+  std::snprintf(out, sizeof out, "%016" PRIx64, bits);
+  return out;
+}
+
+std::u16string readText(const std::string& hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  }
+  return FromUtf8(bytes);
+}
+
+void setSeparator(const std::string& hex) { SetDecimalSeparator(static_cast<char16_t>(std::stoul(hex, nullptr, 16))); }
+
+std::string run(const std::string& line) {
+  std::istringstream in(line);
+  std::string op, a, b, c;
+  in >> op >> a >> b >> c;
+  try {
+    if (op == "scale") return writeExtended(ScaleByPowerOfTen(readExtended(a), std::stoi(b)));
+    if (op == "parse") {
+      setSeparator(a);
+      return writeDouble(ParseNumber(readText(b)));
+    }
+    if (op == "format") {
+      setSeparator(a);
+      return "[" + ToUtf8(FormatFixed(readExtended(b), std::stoi(c))) + "]";
+    }
+    if (op == "prec") return std::to_string(DigitsFromPrecision(readDouble(a)));
+    if (op == "steptext") {
+      setSeparator(a);
+      return std::to_string(DigitsFromStepText(readText(b)));
+    }
+    if (op == "laplace") return writeExtended(ComputeLaplace(readDouble(a), readDouble(b)));
+    if (op == "expl") return writeExtended(std::exp(readExtended(a)));
+    return "unknown-operation";
+  } catch (const EConvertError&) {
+    return "EConvertError";
+  } catch (const EOverflow&) {
+    return "EOverflow";
+  } catch (const ERangeError&) {
+    return "ERangeError";
+  } catch (const Exception& e) {
+    return std::string("Exception:") + e.what();
+  } catch (const std::exception& e) {
+    return std::string("driver-error:") + e.what();
+  }
+}
+
+}  // namespace
+
+int main() {
+  std::ios::sync_with_stdio(false);
+  std::string line;
+  while (std::getline(std::cin, line)) std::cout << run(line) << '\n';
+  return 0;
+}
