@@ -6,17 +6,17 @@
 namespace laplace::ui {
 
 StringGridModel::StringGridModel(int rowCount, QObject* parent)
-    : QAbstractTableModel(parent), cells_(std::size_t(rowCount) * ColumnCount) {}
+    : QAbstractTableModel(parent), table_(laplace::ValueTable::empty(rowCount)) {}
 
 int StringGridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(cells_.size() / ColumnCount);
+  return parent.isValid() ? 0 : table_.rows;
 }
 
 int StringGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QVariant StringGridModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
-  return cells_[std::size_t(index.row()) * ColumnCount + index.column()];
+  return QString::fromStdU16String(table_.cell(index.row(), index.column()));
 }
 
 QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -34,10 +34,9 @@ bool StringGridModel::setHeaderData(int section, Qt::Orientation orientation, co
   return true;
 }
 
-void StringGridModel::setRows(std::vector<QString> cells) {
-  Q_ASSERT(cells.size() % ColumnCount == 0);
+void StringGridModel::setTable(laplace::ValueTable table) {
   beginResetModel();
-  cells_ = std::move(cells);
+  table_ = std::move(table);
   endResetModel();
 }
 

@@ -3,17 +3,19 @@
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
 #include <array>
-#include <vector>
+
+#include "core/ValueTable.h"
 
 namespace laplace::ui {
 
-// The texts of StringGrid1: a header row and the data rows. The cells are one flat
-// vector because a value table runs to hundreds of thousands of rows.
+// The texts of StringGrid1: a header row and the data rows. The data rows are a
+// value table as core/ builds it, held as it is: a table runs to hundreds of
+// thousands of rows, and saving writes the very same texts.
 class StringGridModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  static constexpr int ColumnCount = 8;
+  static constexpr int ColumnCount = laplace::kTableColumns;
 
   // Starts with `rowCount` empty data rows.
   explicit StringGridModel(int rowCount, QObject* parent = nullptr);
@@ -24,13 +26,13 @@ class StringGridModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
 
-  // Replaces every data row at once: `cells` holds the rows one after another,
-  // ColumnCount texts each.
-  void setRows(std::vector<QString> cells);
+  // Replaces every data row at once.
+  void setTable(laplace::ValueTable table);
+  const laplace::ValueTable& table() const { return table_; }
 
  private:
   std::array<QString, ColumnCount> header_;
-  std::vector<QString> cells_;
+  laplace::ValueTable table_;
 };
 
 // Draws a cell's text left-aligned, 2 pixels in from the cell's left and top edges,

@@ -1,14 +1,25 @@
 #include "ui/Unit1.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <bit>
 #include <optional>
 
+#include "core/Errors.h"
 #include "core/Laplace.h"
 #include "core/NumberFormatting.h"
 #include "core/NumberParsing.h"
+#include "core/TableExport.h"
+#include "core/ValueTable.h"
+#include "ui/LongWork.h"
 #include "ui/StringGrid.h"
 
 using namespace laplace;
@@ -35,6 +46,27 @@ std::optional<char16_t> TypedCharacter(const QKeyEvent& event) {
   return key;
 }
 
+// Writes the whole file or nothing: an existing file stays as it was when any step fails.
+void SaveFile(const QString& path, const std::string& bytes) {
+  QSaveFile file(path);
+  if (file.open(QIODevice::WriteOnly) && file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) &&
+      file.commit())
+    return;
+  throw Exception(QStringLiteral("Не удалось сохранить таблицу в файл «%1»: %2")
+                      .arg(QDir::toNativeSeparators(path), file.errorString())
+                      .toStdString());
+}
+
+void SetLook(QLabel* label, bool italic, const QColor& colour) {
+  QFont font = label->font();
+  font.setItalic(italic);
+  font.setUnderline(true);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -57,9 +89,24 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   header->setFixedHeight(20);
   StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
-  for (QLineEdit* edit : {Edit1, Edit2, Edit3}) edit->installEventFilter(this);
+  auto* copyCells = new QAction(StringGrid1);
+  copyCells->setShortcut(QKeySequence::Copy);
+  copyCells->setShortcutContext(Qt::WidgetShortcut);
+  StringGrid1->addAction(copyCells);
+
+  SaveDialog1 = new QFileDialog(this, {}, {}, QStringLiteral("Текстовые документы (*.txt)"));
+  SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+  SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+  SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
+  SaveDialog1->selectFile(QStringLiteral("Таблица"));
+
+  Label5->setCursor(Qt::PointingHandCursor);
+  for (QWidget* watched : std::initializer_list<QWidget*>{Edit1, Edit2, Edit3, Label5})
+    watched->installEventFilter(this);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
   connect(Copy1, &QAction::triggered, this, &TForm1::Copy1Click);
+  connect(copyCells, &QAction::triggered, this, &TForm1::StringGrid1Copy);
   writeSeparators();
   FormCreate();
 }
@@ -81,8 +128,41 @@ void TForm1::Button1Click() {
   }
   const double z = ParseNumber(Edit1->text().toStdU16String());
   const double eps = ParseNumber(ComboBox1->currentText().toStdU16String());
-  const Extended value = ComputeLaplace(z, eps);
+  const ui::LongWork work(this, 0, [](std::int64_t evaluations) {
+    // After k halvings of the step the integrand has been evaluated 2^(k+2) + 1 times.
+    const int halvings = std::bit_width(std::uint64_t(evaluations - 1)) - 3;
+    return QStringLiteral("Вычисление Φ(z): шаг уменьшен вдвое %1 раз").arg(halvings);
+  });
+  const Extended value = ComputeLaplace(z, eps, work.keepGoing());
   StaticText2->setText(QString::fromStdU16String(FormatFixed(value, DigitsFromPrecision(eps))));
+}
+
+void TForm1::Button2Click() {
+  const TableRequest request = ReadTableRequest(Edit2->text().toStdU16String(), Edit3->text().toStdU16String(),
+                                                ComboBox1->currentText().toStdU16String());
+  const std::int64_t cells = std::int64_t(request.rows) * 4;
+  const ui::LongWork work(this, cells, [cells](std::int64_t done) {
+    return QStringLiteral("Построение таблицы: вычислено %1 из %2 значений").arg(done).arg(cells);
+  });
+  // Computed aside and shown at the end: a cancelled table leaves the grid as it was.
+  StringGrid1Cells()->setTable(BuildValueTable(request, work.keepGoing()));
+  Edit1->setFocus();
+}
+
+void TForm1::Label5MouseEnter() { SetLook(Label5, Label5->font().italic(), QColor(255, 0, 0)); }
+
+// Black, not the window-text colour that the label starts with.
+void TForm1::Label5MouseLeave() { SetLook(Label5, Label5->font().italic(), QColor(0, 0, 0)); }
+
+void TForm1::Label5MouseDown() { SetLook(Label5, true, QColor(128, 128, 128)); }
+
+void TForm1::Label5MouseUp() { SetLook(Label5, false, QColor(255, 0, 0)); }
+
+void TForm1::Label5Click() {
+  if (SaveDialog1->exec() != QDialog::Accepted) return;
+  const QString path = SaveDialog1->selectedFiles().value(0);
+  SaveDialog1->selectFile(path);  // offered again next time
+  SaveFile(path, ExportTable(StringGrid1Cells()->table()));
 }
 
 void TForm1::Edit1KeyPress(char16_t& Key) {
@@ -96,11 +176,51 @@ void TForm1::Copy1Click() {
     QGuiApplication::clipboard()->setText(result);
 }
 
+void TForm1::StringGrid1Copy() {
+  const QItemSelection selection = StringGrid1->selectionModel()->selection();
+  if (selection.isEmpty()) return;
+  const QItemSelectionRange& range = selection.first();  // the grid selects one rectangle
+  const ValueTable& table = StringGrid1Cells()->table();
+  QString text;
+  for (int row = range.top(); row <= range.bottom(); ++row) {
+    for (int column = range.left(); column <= range.right(); ++column) {
+      if (column > range.left()) text += u'\t';
+      text += QString::fromStdU16String(table.cell(row, column));
+    }
+    text += u'\n';
+  }
+  QGuiApplication::clipboard()->setText(text);
+}
+
 ui::StringGridModel* TForm1::StringGrid1Cells() const {
   return static_cast<ui::StringGridModel*>(StringGrid1->model());
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Label5) {
+    switch (event->type()) {
+      case QEvent::Enter:
+        Label5MouseEnter();
+        break;
+      case QEvent::Leave:
+        Label5MouseLeave();
+        break;
+      case QEvent::MouseButtonPress:
+        Label5MouseDown();
+        break;
+      case QEvent::MouseButtonRelease: {
+        // The click comes first: the label stays pressed while the file is chosen
+        // and written, and looks released afterwards even when saving failed.
+        const auto released = qScopeGuard([this] { Label5MouseUp(); });
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && Label5->rect().contains(mouse->position().toPoint())) Label5Click();
+        break;
+      }
+      default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+  }
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto* keyEvent = static_cast<QKeyEvent*>(event);
   const std::optional<char16_t> typed = TypedCharacter(*keyEvent);

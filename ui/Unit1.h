@@ -14,6 +14,8 @@
 
 #include "ui_Unit1.h"
 
+class QFileDialog;
+
 namespace laplace::ui {
 class StringGridModel;
 }
@@ -31,8 +33,22 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void Edit1KeyPress(char16_t& Key);
   // Sets the grid's column widths and header texts.
   void FormCreate();
+  // Fills StringGrid1 with Φ over 0, step, 2·step, … up to the last value.
+  void Button2Click();
+  // The save link's looks: red under the pointer, black after it, grey italic
+  // while a button is held on it.
+  void Label5MouseEnter();
+  void Label5MouseLeave();
+  void Label5MouseDown();
+  void Label5MouseUp();
+  // Saves the grid as a text file that the user chooses in SaveDialog1.
+  void Label5Click();
   // Copies the shown result to the clipboard (StaticText2's context menu).
   void Copy1Click();
+  // Copies the selected cells as tab-separated lines (Ctrl+C in the grid).
+  void StringGrid1Copy();
+
+  QFileDialog* SaveDialog1;
 
   laplace::ui::StringGridModel* StringGrid1Cells() const;
 

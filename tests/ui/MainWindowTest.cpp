@@ -102,7 +102,8 @@ void MainWindowTest::controlsAreCreatedInTheirStackingOrder() {
     if (child->isWidgetType()) names << child->objectName();
   QCOMPARE(names,
            QStringList({"Label1", "Label2", "Image1", "Label3", "Label4", "Label5", "Edit1", "Button1", "ComboBox1",
-                        "StaticText1", "StaticText2", "Button2", "Edit2", "Edit3", "StringGrid1", "StaticText3"}));
+                        "StaticText1", "StaticText2", "Button2", "Edit2", "Edit3", "StringGrid1", "StaticText3",
+                        "SaveDialog1"}));
   // The members are the controls of the same names.
   QCOMPARE(form->objectName(), QStringLiteral("Form1"));
   QCOMPARE(form->Edit1->objectName(), QStringLiteral("Edit1"));
@@ -111,7 +112,7 @@ void MainWindowTest::controlsAreCreatedInTheirStackingOrder() {
 }
 
 void MainWindowTest::labelsTakeNoFocus() {
-  const QList<QLabel*> labels = form->findChildren<QLabel*>();
+  const QList<QLabel*> labels = form->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
   QCOMPARE(labels.size(), 9);
   for (QLabel* label : labels) QCOMPARE(label->focusPolicy(), Qt::NoFocus);
   // Not even a click gives them the focus.
@@ -250,11 +251,11 @@ void MainWindowTest::gridSelectsARectangle() {
 void MainWindowTest::gridRowsAreReplacedAtOnce() {
   StringGridModel* cells = form->StringGrid1Cells();
   QSignalSpy resets(cells, &QAbstractItemModel::modelReset);
-  std::vector<QString> rows(3 * 8);
-  rows[0] = QStringLiteral("0,00");
-  rows[1] = QStringLiteral("0,0000");
-  rows[23] = QStringLiteral("last");
-  cells->setRows(std::move(rows));
+  laplace::ValueTable rows = laplace::ValueTable::empty(3);
+  rows.cells[0] = u"0,00";
+  rows.cells[1] = u"0,0000";
+  rows.cells[23] = u"last";
+  cells->setTable(std::move(rows));
   QCOMPARE(resets.size(), 1);
   QCOMPARE(cells->rowCount(), 3);
   QCOMPARE(cells->data(cells->index(0, 0)).toString(), QStringLiteral("0,00"));
@@ -265,7 +266,7 @@ void MainWindowTest::gridRowsAreReplacedAtOnce() {
   QCOMPARE(cells->headerData(1, Qt::Horizontal).toString(), QStringLiteral("       Ф(z)"));
   QCOMPARE(form->StringGrid1->columnWidth(1), 68);
 
-  cells->setRows({});
+  cells->setTable({});
   QCOMPARE(cells->rowCount(), 0);
   QVERIFY(form->StringGrid1->horizontalHeader()->isVisible());
 }
