@@ -20,16 +20,20 @@ void Arguments(benchmark::internal::Benchmark* b) {
   }
 }
 
+// Reports the evaluations per call and the time per evaluation.
+void countEvaluations(benchmark::State& state, std::int64_t evaluations) {
+  state.counters["evals"] = double(evaluations);
+  state.counters["ns/eval"] = benchmark::Counter(
+      double(evaluations), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_ComputeLaplace(benchmark::State& state) {
   const double z = double(state.range(0));
   const double eps = kPrecisions[state.range(1)];
   detail::IntegrationStats stats;
   detail::ComputeLaplace(z, eps, nullptr, &stats);
   for (auto _ : state) benchmark::DoNotOptimize(ComputeLaplace(z, eps));
-  state.counters["evals"] = double(stats.evaluations);
-  state.counters["ns/eval"] =
-      benchmark::Counter(double(stats.evaluations), benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+  countEvaluations(state, stats.evaluations);
 }
 BENCHMARK(BM_ComputeLaplace)->Apply(Arguments);
 
@@ -46,10 +50,7 @@ void BM_IntegrandLoop(benchmark::State& state) {
     for (std::int64_t k = 0; k < stats.evaluations; ++k, t += step) sum += detail::Integrand(t);
     benchmark::DoNotOptimize(sum);
   }
-  state.counters["evals"] = double(stats.evaluations);
-  state.counters["ns/eval"] =
-      benchmark::Counter(double(stats.evaluations), benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+  countEvaluations(state, stats.evaluations);
 }
 BENCHMARK(BM_IntegrandLoop)->Apply(Arguments);
 
