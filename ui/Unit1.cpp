@@ -101,6 +101,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   SaveDialog1->selectFile(QStringLiteral("Таблица"));
 
   Label5->setCursor(Qt::PointingHandCursor);
+  // The window's button-face background would make the label draw in ButtonText,
+  // which the link's looks do not set.
+  Label5->setForegroundRole(QPalette::WindowText);
   for (QWidget* watched : std::initializer_list<QWidget*>{Edit1, Edit2, Edit3, Label5})
     watched->installEventFilter(this);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
