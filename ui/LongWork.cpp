@@ -11,7 +11,12 @@ LongWork::LongWork(QWidget* window, std::int64_t total, std::function<QString(st
   keepGoing_ = [this](std::int64_t done) { return ask(done); };
 }
 
-LongWork::~LongWork() = default;
+LongWork::~LongWork() {
+  if (!dialog_) return;
+  dialog_.reset();
+  // Give the keyboard back to the window, as closing any dialog does.
+  window_->activateWindow();
+}
 
 bool LongWork::ask(std::int64_t done) {
   const qint64 now = clock_.elapsed();

@@ -206,7 +206,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         Label5MouseEnter();
         break;
       case QEvent::Leave:
-        Label5MouseLeave();
+        // Qt takes the pointer from the window when the save dialog opens over it; the
+        // label keeps its pressed look until the button comes up.
+        if (!SaveDialog1->isVisible()) Label5MouseLeave();
         break;
       case QEvent::MouseButtonPress:
         Label5MouseDown();

@@ -6,9 +6,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -78,4 +80,47 @@ inline std::unique_ptr<TForm1> ShowForm1() {
   form->show();
   if (!QTest::qWaitForWindowActive(form.get())) qWarning("Form1 did not become active");
   return form;
+}
+
+// What AnswerModals saw.
+struct AnsweredModals {
+  QList<QWidget*> answered;  // in the order they opened; compare, never dereference
+  bool timedOut = false;
+};
+
+// Runs `action` and hands each modal widget that it opens to `answer`, once. The answer
+// runs from the event loop, not from the watcher, so that it may itself open a box (a
+// save dialog asking before it overwrites), which is then answered in turn. Whatever is
+// still open `timeoutMs` after the start is closed and the result says so: a test that
+// misses a modal widget fails instead of hanging.
+inline AnsweredModals AnswerModals(const std::function<void()>& action,
+                                   const std::function<void(QWidget* modal)>& answer, int timeoutMs = 5000) {
+  AnsweredModals result;
+  QList<QPointer<QWidget>> seen;  // a destroyed box reads as null, so a new one at its address is new
+  QObject answers;                // pending answers die with it
+  QElapsedTimer clock;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !seen.contains(modal)) {
+      seen.append(modal);
+      result.answered.append(modal);
+      QTimer::singleShot(0, &answers, [&answer, modal = QPointer<QWidget>(modal)] {
+        if (modal) answer(modal);
+      });
+    }
+    if (clock.elapsed() > timeoutMs) {
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) {
+          result.timedOut = true;
+          dialog->close();  // a progress dialog cancels its work only when closed
+          if (dialog->isVisible()) dialog->reject();
+        }
+    }
+  });
+  clock.start();
+  poll.start();
+  action();
+  poll.stop();
+  return result;
 }
