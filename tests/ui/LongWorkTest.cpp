@@ -11,21 +11,7 @@
 
 namespace {
 
-using Rows = QList<QStringList>;
-
 enum class Cancel { Never, WithButton, WithEscape };
-
-// Every data row of the grid as it shows it, top to bottom.
-Rows GridRows(const TForm1& form) {
-  const QAbstractItemModel* cells = form.StringGrid1->model();
-  Rows rows;
-  for (int r = 0; r < cells->rowCount(); ++r) {
-    QStringList row;
-    for (int c = 0; c < cells->columnCount(); ++c) row << cells->data(cells->index(r, c)).toString();
-    rows << row;
-  }
-  return rows;
-}
 
 Rows CoreRows(const QString& step, const QString& last, const QString& precision) {
   const laplace::ValueTable table = laplace::BuildValueTable(

@@ -11,20 +11,6 @@
 
 namespace {
 
-using Rows = QList<QStringList>;
-
-// Every data row of the grid as it shows it, top to bottom.
-Rows GridRows(const TForm1& form) {
-  const QAbstractItemModel* cells = form.StringGrid1->model();
-  Rows rows;
-  for (int r = 0; r < cells->rowCount(); ++r) {
-    QStringList row;
-    for (int c = 0; c < cells->columnCount(); ++c) row << cells->data(cells->index(r, c)).toString();
-    rows << row;
-  }
-  return rows;
-}
-
 // The box text that the failure of a table request on these texts makes.
 QString BoxTextForTable(const QString& step, const QString& last) {
   try {

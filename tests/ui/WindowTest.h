@@ -31,6 +31,20 @@
     return QTest::qExec(&test, argc, argv);                          \
   }
 
+using Rows = QList<QStringList>;
+
+// Every data row of the grid as it shows it, top to bottom.
+inline Rows GridRows(const TForm1& form) {
+  const QAbstractItemModel* cells = form.StringGrid1->model();
+  Rows rows;
+  for (int r = 0; r < cells->rowCount(); ++r) {
+    QStringList row;
+    for (int c = 0; c < cells->columnCount(); ++c) row << cells->data(cells->index(r, c)).toString();
+    rows << row;
+  }
+  return rows;
+}
+
 // A modal box as the user saw it.
 struct ShownBox {
   QString title;
