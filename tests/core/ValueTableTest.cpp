@@ -118,9 +118,29 @@ TEST(ValueTable, StopsWhenAskedAndCountsCells) {
   std::int64_t lastSeen = 0;
   EXPECT_THROW(BuildValueTable(request, [&](std::int64_t cells) { return (lastSeen = cells) < 100; }), EAbort);
   EXPECT_EQ(lastSeen, 100);
-  // Asking changes nothing in the texts.
-  const ValueTable asked = BuildValueTable(request, [](std::int64_t) { return true; });
-  EXPECT_EQ(asked.cells, BuildValueTable(request).cells);
+}
+
+TEST(ValueTable, AskingChangesNothingInTheTexts) {
+  struct Case {
+    std::u16string_view step, last, precision;
+    bool longCells;  // integrations long enough to be asked within a cell too
+  };
+  const std::array<Case, 4> cases{{
+      {u"0,01", u"5", u"0,0001", false},
+      {u"0,5", u"2", u"0,00000001", false},
+      {u"-0,25", u"-3", u"0,01", false},
+      {u"30000,0", u"120000", u"0,00000001", true},
+  }};
+  for (const Case& c : cases) {
+    const TableRequest request = ReadTableRequest(c.step, c.last, c.precision);
+    std::int64_t asked = 0;
+    const ValueTable withQuestions = BuildValueTable(request, [&](std::int64_t) { return ++asked, true; });
+    EXPECT_EQ(withQuestions.cells, BuildValueTable(request).cells) << ToUtf8(c.step);
+    if (c.longCells)
+      EXPECT_GT(asked, 4 * request.rows) << ToUtf8(c.step);
+    else
+      EXPECT_EQ(asked, 4 * request.rows) << ToUtf8(c.step);
+  }
 }
 
 TEST(ValueTable, WorksUnderAPointSeparator) {
