@@ -14,12 +14,7 @@ void Type(QLineEdit* field, const QString& text) {
 
 // The box text that the message of ParseNumber's failure on `text` makes.
 QString BoxTextForParsing(const QString& text) {
-  try {
-    laplace::ParseNumber(text.toStdU16String());
-  } catch (const laplace::Exception& error) {
-    return laplace::ui::ErrorBoxText(QString::fromUtf8(error.what()));
-  }
-  return QStringLiteral("(no failure)");
+  return BoxTextOfFailure([&] { laplace::ParseNumber(text.toStdU16String()); });
 }
 
 }  // namespace

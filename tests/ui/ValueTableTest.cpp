@@ -13,12 +13,8 @@ namespace {
 
 // The box text that the failure of a table request on these texts makes.
 QString BoxTextForTable(const QString& step, const QString& last) {
-  try {
-    laplace::ReadTableRequest(step.toStdU16String(), last.toStdU16String(), u"0,0001");
-  } catch (const laplace::Exception& error) {
-    return laplace::ui::ErrorBoxText(QString::fromUtf8(error.what()));
-  }
-  return QStringLiteral("(no failure)");
+  return BoxTextOfFailure(
+      [&] { laplace::ReadTableRequest(step.toStdU16String(), last.toStdU16String(), u"0,0001"); });
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/Errors.h"
 #include "core/NumberParsing.h"
 #include "ui/Application.h"
 #include "ui/Unit1.h"
@@ -30,6 +31,16 @@
     TestClass test;                                                  \
     return QTest::qExec(&test, argc, argv);                          \
   }
+
+// The error box's text for the failure of `action`, as the window would show it.
+inline QString BoxTextOfFailure(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const laplace::Exception& error) {
+    return laplace::ui::ErrorBoxText(QString::fromUtf8(error.what()));
+  }
+  return QStringLiteral("(no failure)");
+}
 
 using Rows = QList<QStringList>;
 
