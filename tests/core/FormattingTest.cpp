@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Integrator results arrive unrounded; their digits beyond a double's decide.
 TEST(FormatFixed, ReadsExtendedValuesUnrounded) {
-  const Extended aboveHalfUnit = 0.123456785L + 1e-18L;  // as a double: 0.12345678499999999944
+  // 0.123456785 + 10^−18 in extended; as a double: 0.12345678499999999944.
+  const Extended aboveHalfUnit = FromBits({false, 0xfcd6e9305abbb8e6, -67});
   EXPECT_EQ(ToUtf8(FormatFixed(aboveHalfUnit, 8)), "0,12345679");
   EXPECT_EQ(ToUtf8(FormatFixed(double(aboveHalfUnit), 8)), "0,12345678");
 }

@@ -17,7 +17,7 @@ struct IntegralCase {
   double eps;
   int refinements;
   std::int64_t evaluations;
-  Extended value;     // to 12 decimals
+  double value;       // to 12 decimals
   const char* shown;  // at the precision's digits
 };
 
@@ -31,7 +31,7 @@ TEST_P(Integrates, WithTheListedRefinementsAndText) {
   const Extended value = detail::ComputeLaplace(c.z, c.eps, nullptr, &stats);
   EXPECT_EQ(stats.refinements, c.refinements);
   EXPECT_EQ(stats.evaluations, c.evaluations);
-  EXPECT_NEAR(double(value), double(c.value), 6e-13);
+  EXPECT_NEAR(double(value), c.value, 6e-13);
   EXPECT_EQ(ToUtf8(FormatFixed(value, DigitsFromPrecision(c.eps))), c.shown);
   EXPECT_EQ(ComputeLaplace(c.z, c.eps), value);
 }
@@ -39,20 +39,20 @@ TEST_P(Integrates, WithTheListedRefinementsAndText) {
 INSTANTIATE_TEST_SUITE_P(
     Listed, Integrates,
     testing::Values(IntegralCase{0, 1e-4, 0, 5, 0, "0,0000"},
-                    IntegralCase{1, 1e-4, 4, 65, 0.682689492458L, "0,6827"},
-                    IntegralCase{1, 1e-2, 1, 9, 0.682690812278L, "0,68"},
-                    IntegralCase{1, 1e-8, 11, 8193, 0.682689492137L, "0,68268949"},
-                    IntegralCase{1.5, 1e-4, 5, 129, 0.866385597493L, "0,8664"},
+                    IntegralCase{1, 1e-4, 4, 65, 0.682689492458, "0,6827"},
+                    IntegralCase{1, 1e-2, 1, 9, 0.682690812278, "0,68"},
+                    IntegralCase{1, 1e-8, 11, 8193, 0.682689492137, "0,68268949"},
+                    IntegralCase{1.5, 1e-4, 5, 129, 0.866385597493, "0,8664"},
                     // The first estimates may already meet the test.
-                    IntegralCase{3, 1e-2, 0, 5, 0.996958828054L, "1,00"},
+                    IntegralCase{3, 1e-2, 0, 5, 0.996958828054, "1,00"},
                     // The test is met although the true value is 0.9999994267.
-                    IntegralCase{5, 1e-4, 1, 9, 0.999997115015L, "1,0000"},
-                    IntegralCase{5, 1e-8, 6, 257, 0.999999426697L, "0,99999943"},
-                    IntegralCase{1000, 1e-4, 9, 2049, 0.999999999316L, "1,0000"},
-                    IntegralCase{0.001, 1e-8, 0, 5, 0.000797884428L, "0,00079788"},
+                    IntegralCase{5, 1e-4, 1, 9, 0.999997115015, "1,0000"},
+                    IntegralCase{5, 1e-8, 6, 257, 0.999999426697, "0,99999943"},
+                    IntegralCase{1000, 1e-4, 9, 2049, 0.999999999316, "1,0000"},
+                    IntegralCase{0.001, 1e-8, 0, 5, 0.000797884428, "0,00079788"},
                     // Odd in z: the negative side mirrors the positive one exactly.
-                    IntegralCase{-1, 1e-4, 4, 65, -0.682689492458L, "-0,6827"},
-                    IntegralCase{-5, 1e-8, 6, 257, -0.999999426697L, "-0,99999943"}));
+                    IntegralCase{-1, 1e-4, 4, 65, -0.682689492458, "-0,6827"},
+                    IntegralCase{-5, 1e-8, 6, 257, -0.999999426697, "-0,99999943"}));
 
 // Pins the result's bits, which show in the 9th significant digit of the table.
 TEST(ComputeLaplace, ReturnsTheUnroundedExtendedResult) {
@@ -64,7 +64,7 @@ TEST(ComputeLaplace, IsOddAndZeroAtZero) {
   for (double z : {0.25, 1.0, 2.5, 7.0, 40.0}) {
     for (double eps : {1e-2, 1e-5, 1e-8}) EXPECT_EQ(ComputeLaplace(-z, eps), -ComputeLaplace(z, eps)) << z;
   }
-  EXPECT_EQ(ComputeLaplace(0.0, 1e-8), 0.0L);
+  EXPECT_EQ(ComputeLaplace(0.0, 1e-8), Extended(0));
 }
 
 TEST(ComputeLaplace, FarTailsGiveOneWithoutError) {
