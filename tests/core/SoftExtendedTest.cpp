@@ -26,8 +26,6 @@ std::string Show(Raw80 r) {
   return text;
 }
 
-bool operator==(Raw80 a, Raw80 b) { return a.significand == b.significand && a.signExponent == b.signExponent; }
-
 // Random cases per operation; LAPLACE_RANDOM_SCALE (a factor) shortens slow runs.
 int Cases(int count) {
   const char* scale = std::getenv("LAPLACE_RANDOM_SCALE");
@@ -252,6 +250,8 @@ TEST(SoftExtended, ComparesLikeNumbers) {
 }
 
 #ifdef LAPLACE_HAS_X87
+
+bool operator==(Raw80 a, Raw80 b) { return a.significand == b.significand && a.signExponent == b.signExponent; }
 
 // Every operation of the software type against the x87, bit for bit, on
 // millions of seeded random operands.

@@ -990,10 +990,13 @@ def laplace_cases(rng, count):
 # --------------------------------------------------------------------------
 # Running and comparing
 
+EMULATOR = []  # runs a cross-built driver (qemu-aarch64)
+
+
 def run_driver(driver, lines):
     if not lines:
         return []
-    out = subprocess.run([driver], input="\n".join(lines) + "\n", capture_output=True, text=True, check=True)
+    out = subprocess.run(EMULATOR + [driver], input="\n".join(lines) + "\n", capture_output=True, text=True, check=True)
     answers = out.stdout.split("\n")[:-1]
     if len(answers) != len(lines):
         sys.exit("driver answered %d lines for %d cases" % (len(answers), len(lines)))
@@ -1176,8 +1179,11 @@ def main():
     ap.add_argument("--laplace", type=int, default=150, help="ComputeLaplace cases")
     ap.add_argument("--correct-exp", action="store_true",
                     help="also compare ComputeLaplace with a correctly rounded exponential")
+    ap.add_argument("--emulator", default=None, help="program that runs the driver, for a cross build")
     ap.add_argument("--show", type=int, default=10, help="mismatches shown per function")
     args = ap.parse_args()
+    if args.emulator:
+        EMULATOR.append(args.emulator)
     seed = args.seed if args.seed is not None else random.randrange(1 << 32)
     print("seed %d" % seed)
     rng = random.Random(seed)
