@@ -47,9 +47,28 @@ constexpr Rounded Round(wide::U128 m, int q, bool sticky, int precision, int min
   int shift = wide::BitLength(m) - precision;
   if (q + shift < minQ) shift = minQ - q;
   if (shift <= 0) return {wide::ShiftLeft(m, -shift).lo, q + shift};
-  std::uint64_t kept = wide::ShiftRight(m, shift).lo;
-  const bool half = shift <= 128 && (wide::ShiftRight(m, shift - 1).lo & 1) != 0;
-  const bool below = sticky || wide::LowBitsSet(m, shift - 1);
+  // kept: the bits that stay; rest: the 64 bits below them, left-aligned; lower:
+  // whether anything below those is set.
+  std::uint64_t kept = 0, rest = 0;
+  bool lower = sticky;
+  if (shift < 64) {
+    kept = (m.hi << (64 - shift)) | (m.lo >> shift);
+    rest = m.lo << (64 - shift);
+  } else if (shift == 64) {
+    kept = m.hi;
+    rest = m.lo;
+  } else if (shift < 128) {
+    kept = m.hi >> (shift - 64);
+    rest = (m.hi << (128 - shift)) | (m.lo >> (shift - 64));
+    lower = lower || (m.lo << (128 - shift)) != 0;
+  } else if (shift == 128) {
+    rest = m.hi;
+    lower = lower || m.lo != 0;
+  } else {
+    lower = lower || !wide::IsZero(m);
+  }
+  const bool half = (rest >> 63) != 0;
+  const bool below = lower || (rest << 1) != 0;
   if (half && (below || (kept & 1) != 0)) {
     ++kept;
     const std::uint64_t overflow = precision == 64 ? 0 : std::uint64_t(1) << precision;
@@ -111,11 +130,11 @@ constexpr Raw80 Sum(Raw80 a, Raw80 b) {
   if (x.q < y.q || (x.q == y.q && x.m < y.m)) std::swap(x, y);  // |x| ≥ |y|
   if (x.m == 0) return Zero(x.negative && y.negative);
   // 62 guard bits below x; what falls off y below them only decides the rounding.
-  const wide::U128 big = wide::ShiftLeft({0, x.m}, 62);
+  const wide::U128 big{x.m >> 2, x.m << 62};
   const int d = x.q - y.q;
-  const wide::U128 yShifted = wide::ShiftLeft({0, y.m}, 62);
+  const wide::U128 yShifted{y.m >> 2, y.m << 62};
   const wide::U128 small = wide::ShiftRight(yShifted, d);
-  const bool sticky = wide::LowBitsSet(yShifted, d);
+  const bool sticky = d > 62 && wide::LowBitsSet(yShifted, d);
   wide::U128 m;
   if (x.negative == y.negative) {
     m = wide::Add(big, small);
