@@ -27,6 +27,12 @@ struct Raw80 {
 
 namespace soft {
 
+#if defined(__GNUC__)
+#define LAPLACE_ALWAYS_INLINE [[gnu::always_inline]]
+#else
+#define LAPLACE_ALWAYS_INLINE
+#endif
+
 constexpr int kMaxBiased = 0x7fff;  // infinities and NaN
 constexpr int kBias = 16383;
 constexpr int kMinQuantum = 1 - kBias - 63;               // exponent of the least subnormal, 2^−16445
@@ -43,7 +49,7 @@ struct Rounded {
 // Rounds m·2^q (plus less than one unit of m when `sticky`) to `precision` bits,
 // to nearest with ties to even, with no bit finer than 2^minQ (subnormals).
 // Callers that set `sticky` pass at least precision + 1 bits of m.
-constexpr Rounded Round(wide::U128 m, int q, bool sticky, int precision, int minQ) {
+LAPLACE_ALWAYS_INLINE constexpr Rounded Round(wide::U128 m, int q, bool sticky, int precision, int minQ) {
   int shift = wide::BitLength(m) - precision;
   if (q + shift < minQ) shift = minQ - q;
   if (shift <= 0) return {wide::ShiftLeft(m, -shift).lo, q + shift};
@@ -81,7 +87,7 @@ constexpr Rounded Round(wide::U128 m, int q, bool sticky, int precision, int min
 }
 
 // The encoding of ±r; r.m < 2^64 with r.q ≥ kMinQuantum.
-constexpr Raw80 Encode(bool negative, Rounded r) {
+LAPLACE_ALWAYS_INLINE constexpr Raw80 Encode(bool negative, Rounded r) {
   const std::uint16_t sign = negative ? 0x8000 : 0;
   if (r.m == 0) return {0, sign};
   if (r.q > kMaxQuantum) return {kTopBit, std::uint16_t(sign | kMaxBiased)};
@@ -89,7 +95,7 @@ constexpr Raw80 Encode(bool negative, Rounded r) {
   return {r.m, std::uint16_t(sign | biased)};
 }
 
-constexpr Raw80 RoundToRaw(bool negative, wide::U128 m, int q, bool sticky) {
+LAPLACE_ALWAYS_INLINE constexpr Raw80 RoundToRaw(bool negative, wide::U128 m, int q, bool sticky) {
   return Encode(negative, Round(m, q, sticky, 64, kMinQuantum));
 }
 
@@ -120,7 +126,7 @@ constexpr Raw80 PropagateNaN(Raw80 a, Raw80 b) {
   return Quiet(IsNaN(a) ? a : b);
 }
 
-constexpr Raw80 Sum(Raw80 a, Raw80 b) {
+LAPLACE_ALWAYS_INLINE constexpr Raw80 Sum(Raw80 a, Raw80 b) {
   if (IsSpecial(a) || IsSpecial(b)) {
     if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b);
     if (IsInfinite(a) && IsInfinite(b)) return IsNegative(a) == IsNegative(b) ? a : kDefaultNaN;
@@ -148,7 +154,7 @@ constexpr Raw80 Sum(Raw80 a, Raw80 b) {
 
 constexpr Raw80 Negated(Raw80 a) { return {a.significand, std::uint16_t(a.signExponent ^ 0x8000)}; }
 
-constexpr Raw80 Product(Raw80 a, Raw80 b) {
+LAPLACE_ALWAYS_INLINE constexpr Raw80 Product(Raw80 a, Raw80 b) {
   const bool negative = IsNegative(a) != IsNegative(b);
   if (IsSpecial(a) || IsSpecial(b)) {
     if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b);
