@@ -248,12 +248,22 @@ constexpr double ToDouble(Raw80 a) {
   const std::uint64_t sign = IsNegative(a) ? std::uint64_t(1) << 63 : 0;
   if (IsNaN(a)) return std::bit_cast<double>(sign | 0x7ff8000000000000 | ((a.significand >> 11) & kDoubleFraction));
   if (IsInfinite(a)) return std::bit_cast<double>(sign | 0x7ff0000000000000);
+  const int biased = a.signExponent & kMaxBiased;
+  if (biased >= kBias - 1022 && biased <= kBias + 1023) {
+    // The common case, a normal double: drop 11 bits, to nearest even.
+    std::uint64_t m = a.significand >> 11;
+    const std::uint64_t dropped = a.significand & 0x7ff;
+    m += dropped > 0x400 || (dropped == 0x400 && (m & 1) != 0);
+    const std::uint64_t exponent = std::uint64_t(biased - kBias + 1023) + (m >> 53);  // carried into 2^53
+    if (exponent > 2046) return std::bit_cast<double>(sign | 0x7ff0000000000000);
+    return std::bit_cast<double>(sign | (exponent << 52) | (m & kDoubleFraction));
+  }
   const Unpacked x = Unpack(a);
   const Rounded r = Round({0, x.m}, x.q, false, 53, -1074);
   if (r.m == 0) return std::bit_cast<double>(sign);
   if (r.q > 971) return std::bit_cast<double>(sign | 0x7ff0000000000000);
-  const std::uint64_t biased = (r.m >> 52) != 0 ? std::uint64_t(r.q + 1075) : 0;
-  return std::bit_cast<double>(sign | (biased << 52) | (r.m & kDoubleFraction));
+  const std::uint64_t field = (r.m >> 52) != 0 ? std::uint64_t(r.q + 1075) : 0;
+  return std::bit_cast<double>(sign | (field << 52) | (r.m & kDoubleFraction));
 }
 
 constexpr Raw80 FromInteger(bool negative, std::uint64_t magnitude) {
