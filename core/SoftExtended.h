@@ -161,8 +161,23 @@ LAPLACE_ALWAYS_INLINE constexpr Raw80 Product(Raw80 a, Raw80 b) {
     if (IsZero(a) || IsZero(b)) return kDefaultNaN;  // ∞ · 0
     return Infinity(negative);
   }
+  const int ea = a.signExponent & kMaxBiased, eb = b.signExponent & kMaxBiased;
+  const wide::U128 p = wide::Mul(a.significand, b.significand);
+  if (ea != 0 && eb != 0) {
+    // Two normal values: the product has 127 or 128 bits; keep the top 64.
+    const bool top = (p.hi >> 63) != 0;
+    std::uint64_t kept = top ? p.hi : (p.hi << 1) | (p.lo >> 63);
+    const std::uint64_t rest = top ? p.lo : p.lo << 1;
+    int biased = ea + eb - kBias + (top ? 1 : 0);
+    if ((rest >> 63) != 0 && ((rest << 1) != 0 || (kept & 1) != 0) && ++kept == 0) {
+      kept = kTopBit;  // rounded up to the next power of two
+      ++biased;
+    }
+    if (biased >= 1 && biased < kMaxBiased) return {kept, std::uint16_t((negative ? 0x8000 : 0) | biased)};
+  }
+  // Subnormal operands or results, and overflow.
   const Unpacked x = Unpack(a), y = Unpack(b);
-  return RoundToRaw(negative, wide::Mul(x.m, y.m), x.q + y.q, false);
+  return RoundToRaw(negative, p, x.q + y.q, false);
 }
 
 // Shifts a non-zero significand up to its top bit, lowering the exponent to match.
