@@ -132,6 +132,34 @@ LAPLACE_ALWAYS_INLINE constexpr Raw80 Sum(Raw80 a, Raw80 b) {
     if (IsInfinite(a) && IsInfinite(b)) return IsNegative(a) == IsNegative(b) ? a : kDefaultNaN;
     return IsInfinite(a) ? a : b;
   }
+  const int ea = a.signExponent & kMaxBiased, eb = b.signExponent & kMaxBiased;
+  if (IsNegative(a) == IsNegative(b) && ea != 0 && eb != 0) {
+    // Two normal values of one sign, as in a running sum: no cancellation, so the
+    // sum is the larger significand plus the other shifted, with one possible carry.
+    const bool aLarger = ea > eb || (ea == eb && a.significand >= b.significand);
+    const std::uint64_t big = aLarger ? a.significand : b.significand;
+    const std::uint64_t small = aLarger ? b.significand : a.significand;
+    const int d = aLarger ? ea - eb : eb - ea;
+    int biased = aLarger ? ea : eb;
+    if (d > 64) return aLarger ? a : b;      // less than half a unit of the larger
+    std::uint64_t kept = big, rest = small;  // rest: the bits below kept, left-aligned
+    if (d < 64) {
+      const std::uint64_t high = d == 0 ? small : small >> d;
+      rest = d == 0 ? 0 : small << (64 - d);
+      kept = big + high;
+      if (kept < high) {  // carried into 2^64; rest's last bit is 0, none is lost
+        rest = (kept << 63) | (rest >> 1);
+        kept = (kept >> 1) | kTopBit;
+        ++biased;
+      }
+    }
+    if ((rest >> 63) != 0 && ((rest << 1) != 0 || (kept & 1) != 0) && ++kept == 0) {
+      kept = kTopBit;  // rounded up to the next power of two
+      ++biased;
+    }
+    if (biased >= kMaxBiased) return Infinity(IsNegative(a));
+    return {kept, std::uint16_t((a.signExponent & 0x8000) | biased)};
+  }
   Unpacked x = Unpack(a), y = Unpack(b);
   if (x.q < y.q || (x.q == y.q && x.m < y.m)) std::swap(x, y);  // |x| ≥ |y|
   if (x.m == 0) return Zero(x.negative && y.negative);
