@@ -111,9 +111,9 @@ answer=$("$root/usr/bin/laplace-cli" --separator=, 1,5 0,0001 </dev/null 2>&1)
 
 mkdir -p "$work/home/runtime"
 chmod 700 "$work/home/runtime"
-(unset DISPLAY XAUTHORITY && xvfb-run -a -s "-nolisten tcp -screen 0 1024x768x24" \
+(unset DISPLAY XAUTHORITY && xvfb-run -a -f "$work/Xauthority" -e "$work/xvfb.log" -s "-screen 0 1024x768x24" \
   "$0" --window "$root/usr/bin/laplace" "$work/home") ||
-  fail "the unpacked window did not open"
+  fail "the unpacked window did not open (Xvfb: $(cat "$work/xvfb.log" 2>/dev/null))"
 
 if [ "$failures" -ne 0 ]; then
   echo "check_package: $failures check(s) failed" >&2
