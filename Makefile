@@ -1,6 +1,7 @@
 # Two commands do everything on a fresh Debian 12 machine:
 #   make run    install what is missing, build, start the window
 #   make test   install what is missing, build, run every test
+# and make package builds the Debian package, $(BUILD)/laplace_<version>_<arch>.deb.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -8,7 +9,7 @@ ifeq ($(CI),true)
   CMAKE_FLAGS += -DLAPLACE_WERROR=ON
 endif
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run bench package clean
 
 all: build
 
@@ -33,6 +34,9 @@ run: build
 
 bench: build
 	$(BUILD)/bench/laplace_bench
+
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD)
