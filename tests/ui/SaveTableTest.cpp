@@ -96,6 +96,8 @@ class SaveTableTest : public QObject {
   void looksFollowThePointer();
   void pressAndReleaseLooks_data();
   void pressAndReleaseLooks();
+  void looksAfterTheDialogFollowThePointer_data();
+  void looksAfterTheDialogFollowThePointer();
   void dialogOffersATextFile();
   void savesTheGridAsItOpens();
   void savesTheBuiltTable();
@@ -114,6 +116,7 @@ class SaveTableTest : public QObject {
   // Clicks the save link with the left button and answers what it opens as `answer` says.
   SaveRun clickSaveLink(const SaveAnswer& answer) {
     SaveRun run;
+    QTest::mouseMove(form->Label5);  // the pointer is on the link when it is clicked
     const AnsweredModals modals = AnswerModals(
         [&] { QTest::mouseClick(form->Label5, Qt::LeftButton); },
         [&](QWidget* modal) {
@@ -200,6 +203,42 @@ void SaveTableTest::pressAndReleaseLooks() {
   QCOMPARE(Tree(dir->path()), QStringList());
 }
 
+void SaveTableTest::looksAfterTheDialogFollowThePointer_data() {
+  QTest::addColumn<bool>("pointerLeaves");  // while the dialog is open
+  QTest::addColumn<bool>("accept");
+  QTest::addColumn<QString>("look");
+
+  QTest::newRow("cancelled, the pointer still on the link") << false << false << "rgb(255,0,0) underline";
+  QTest::newRow("cancelled, the pointer moved away") << true << false << "rgb(0,0,0) underline";
+  QTest::newRow("saved, the pointer moved away") << true << true << "rgb(0,0,0) underline";
+}
+
+void SaveTableTest::looksAfterTheDialogFollowThePointer() {
+  QFETCH(bool, pointerLeaves);
+  QFETCH(bool, accept);
+  QFETCH(QString, look);
+
+  QLabel* link = form->Label5;
+  QTest::mouseMove(link);
+  const AnsweredModals modals = AnswerModals([&] { QTest::mouseClick(link, Qt::LeftButton); },
+                                             [&](QWidget* modal) {
+                                               // The pointer goes over the dialog, not across the link.
+                                               if (pointerLeaves) QCursor::setPos(form->mapToGlobal(QPoint(5, 5)));
+                                               auto* dialog = static_cast<QFileDialog*>(modal);
+                                               auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                                               if (name) name->setText(path("t.txt"));
+                                               QAbstractButton* save = AcceptButton(dialog);
+                                               if (accept && save)
+                                                 save->click();
+                                               else
+                                                 dialog->reject();
+                                             });
+  QVERIFY(!modals.timedOut);
+  QCOMPARE(modals.answered.size(), 1);
+  QCOMPARE(LookOf(link), look);
+  QCOMPARE(Tree(dir->path()), accept ? QStringList({"t.txt"}) : QStringList());
+}
+
 void SaveTableTest::dialogOffersATextFile() {
   QFileDialog* shown = nullptr;
   QString name;
@@ -267,10 +306,14 @@ void SaveTableTest::typedNameGetsTheSuffix_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("saved");
 
-  QTest::newRow("no extension") << "t" << "t.txt";
-  QTest::newRow("Cyrillic name with a blank") << "Таблица 2" << "Таблица 2.txt";
-  QTest::newRow(".txt typed") << "t.txt" << "t.txt";
-  QTest::newRow("another extension stays") << "t.csv" << "t.csv";
+  QTest::newRow("no extension") << "t"
+                                << "t.txt";
+  QTest::newRow("Cyrillic name with a blank") << "Таблица 2"
+                                              << "Таблица 2.txt";
+  QTest::newRow(".txt typed") << "t.txt"
+                              << "t.txt";
+  QTest::newRow("another extension stays") << "t.csv"
+                                           << "t.csv";
 }
 
 void SaveTableTest::typedNameGetsTheSuffix() {
