@@ -1,21 +1,21 @@
 #include "ui/Unit1.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
-#include <QProxyStyle>
 #include <QSaveFile>
 #include <QScopeGuard>
-#include <QStyleFactory>
 #include <QStyledItemDelegate>
+#include <QTreeView>
 #include <bit>
 #include <optional>
 
@@ -64,6 +64,12 @@ void SaveFile(const QString& path, const std::string& bytes) {
                       .toStdString());
 }
 
+// A date as the save dialog lists it, with the widest digits.
+QString SampleDate() {
+  return QLocale::system().toString(QDateTime(QDate(2000, 12, 28), QTime(20, 59)), QLocale::ShortFormat);
+}
+constexpr int kDateColumnPadding = 8;
+
 // The precision list's rows at the form's item height.
 class ItemHeightDelegate : public QStyledItemDelegate {
  public:
@@ -74,18 +80,6 @@ class ItemHeightDelegate : public QStyledItemDelegate {
 
  private:
   int height_;
-};
-
-// The grid's header texts start 2 pixels in, like the cells' texts below them.
-class HeaderStyle : public QProxyStyle {
- public:
-  // A style of its own as the base: a proxy takes its base over.
-  explicit HeaderStyle(QObject* parent) : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {
-    setParent(parent);
-  }
-  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-    return metric == PM_HeaderMargin ? 2 : QProxyStyle::pixelMetric(metric, option, widget);
-  }
 };
 
 void SetLook(QLabel* label, bool italic, const QColor& colour) {
@@ -119,7 +113,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   header->setFixedHeight(20);
   header->setSectionsClickable(false);  // a fixed row: a click on it selects nothing
-  header->setStyle(new HeaderStyle(header));
   StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
   auto* copyCells = new QAction(StringGrid1);
@@ -132,6 +125,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
   SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
   SaveDialog1->selectFile(QStringLiteral("Таблица"));
+  // Qt's own dialog measures its date column for a short English date; ours is longer.
+  if (auto* files = SaveDialog1->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* columns = files->header();
+    columns->setStretchLastSection(false);
+    columns->setSectionResizeMode(0, QHeaderView::Stretch);
+    columns->resizeSection(3, files->fontMetrics().horizontalAdvance(SampleDate()) + 2 * kDateColumnPadding);
+  }
 
   ComboBox1->setItemDelegate(new ItemHeightDelegate(13, ComboBox1));
 

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include "WindowTest.h"
 #include "core/TableExport.h"
@@ -99,6 +100,7 @@ class SaveTableTest : public QObject {
   void looksAfterTheDialogFollowThePointer_data();
   void looksAfterTheDialogFollowThePointer();
   void dialogOffersATextFile();
+  void dialogShowsWholeDates();
   void savesTheGridAsItOpens();
   void savesTheBuiltTable();
   void typedNameGetsTheSuffix_data();
@@ -270,6 +272,33 @@ void SaveTableTest::dialogOffersATextFile() {
   QCOMPARE(suffix, QStringLiteral("txt"));
   QCOMPARE(mode, QFileDialog::AcceptSave);
   QVERIFY(modality != Qt::NonModal);
+}
+
+void SaveTableTest::dialogShowsWholeDates() {
+  QVERIFY(Write(path("old.txt"), "old"));
+  QString date;
+  int dateWidth = 0;
+  int columnWidth = 0;
+  const AnsweredModals modals = AnswerModals([&] { QTest::mouseClick(form->Label5, Qt::LeftButton); },
+                                             [&](QWidget* modal) {
+                                               auto* dialog = static_cast<QFileDialog*>(modal);
+                                               dialog->setDirectory(dir->path());
+                                               auto* files = dialog->findChild<QTreeView*>("treeView");
+                                               if (files) {
+                                                 QAbstractItemModel* model = files->model();
+                                                 const QModelIndex root = files->rootIndex();
+                                                 // The folder is read in the background.
+                                                 QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(root), 1, 3000);
+                                                 date = model->index(0, 3, root).data().toString();
+                                                 dateWidth = files->fontMetrics().horizontalAdvance(date);
+                                                 columnWidth = files->header()->sectionSize(3);
+                                               }
+                                               dialog->reject();
+                                             });
+  QVERIFY(!modals.timedOut);
+  QVERIFY2(!date.isEmpty(), "no date shown");
+  QVERIFY2(columnWidth > dateWidth,
+           qPrintable(QStringLiteral("%1: %2 px in %3").arg(date).arg(dateWidth).arg(columnWidth)));
 }
 
 void SaveTableTest::savesTheGridAsItOpens() {
