@@ -64,7 +64,7 @@ void SaveFile(const QString& path, const std::string& bytes) {
                       .toStdString());
 }
 
-// A date as the save dialog lists it, with the widest digits.
+// A date as the save dialog lists it (the locale's short format).
 QString SampleDate() {
   return QLocale::system().toString(QDateTime(QDate(2000, 12, 28), QTime(20, 59)), QLocale::ShortFormat);
 }
