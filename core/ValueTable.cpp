@@ -27,11 +27,16 @@ int TableRowCount(double step, double last) {
 }
 
 TableRequest ReadTableRequest(std::u16string_view stepText, std::u16string_view lastText,
-                              std::u16string_view precisionText) {
+                              std::u16string_view precisionText, TableText* failedText) {
+  TableText unused;
+  TableText& reading = failedText ? *failedText : unused;
   TableRequest request;
+  reading = TableText::Step;
   request.argumentDigits = DigitsFromStepText(stepText);
   request.step = ParseNumber(stepText);
+  reading = TableText::Last;
   const double last = ParseNumber(lastText);
+  reading = TableText::None;
   request.rows = TableRowCount(request.step, last);
   request.eps = ParseNumber(precisionText);
   request.valueDigits = DigitsFromPrecision(request.eps);

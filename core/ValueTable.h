@@ -24,19 +24,25 @@ struct ValueTable {
 
 // What a table click asks for, read from the step, last-value and precision texts.
 struct TableRequest {
-  int rows = 0;            // data rows; 0 when the last value is not beyond 0 in the step's direction
+  int rows = 0;  // data rows; 0 when the last value is not beyond 0 in the step's direction
   double step = 0;
   int argumentDigits = 0;  // decimals of the argument column: those of the step as typed
   double eps = 0;
-  int valueDigits = 0;     // decimals of the value column: those of the precision
+  int valueDigits = 0;  // decimals of the value column: those of the precision
 };
+
+// The texts of a table request that a failure can belong to.
+enum class TableText { None, Step, Last };
 
 // Reads the texts in this order: the step's decimals (ERangeError without a
 // separator), the step and the last value (EConvertError, EOverflow), the row
 // count (EZeroDivide for a zero step, EInvalidOp when the last value is zero too,
 // EOverflow, ERangeError beyond kMaxTableRows), the precision.
+// When an exception leaves and `failedText` is given, it names the text that was
+// being read: Step or Last, or None for the row count and the precision, which
+// belong to no single text. A window uses it to name the field.
 TableRequest ReadTableRequest(std::u16string_view stepText, std::u16string_view lastText,
-                              std::u16string_view precisionText);
+                              std::u16string_view precisionText, TableText* failedText = nullptr);
 
 // The row count: ⌈last/step · 0.25⌉, no fewer than 0.
 int TableRowCount(double step, double last);

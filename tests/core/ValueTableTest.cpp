@@ -104,6 +104,30 @@ TEST(ReadTableRequest, RefusesInTheOrderTheTextsAreRead) {
   }
 }
 
+TEST(ReadTableRequest, NamesTheTextThatFailed) {
+  struct Case {
+    const char16_t* step;
+    const char16_t* last;
+    TableText failed;
+  };
+  // clang-format off
+  for (const Case& c : {Case{u"", u"", TableText::Step},  // both bad: the step is read first
+                        Case{u"0,0x", u"5", TableText::Step},
+                        Case{u"1,0E500", u"5", TableText::Step},
+                        Case{u"0,01", u"", TableText::Last},
+                        Case{u"0,01", u"1E500", TableText::Last},
+                        Case{u"0,0", u"5", TableText::None},  // a zero step: the pair fails, not one text
+                        Case{u"0,01", u"5000", TableText::None}}) {
+    // clang-format on
+    TableText failed = TableText::Step;
+    EXPECT_THROW(ReadTableRequest(c.step, c.last, u"0,0001", &failed), Exception) << ToUtf8(c.step);
+    EXPECT_EQ(failed, c.failed) << ToUtf8(c.step) << " " << ToUtf8(c.last);
+  }
+  TableText failed = TableText::Step;
+  ReadTableRequest(u"0,01", u"5", u"0,0001", &failed);
+  EXPECT_EQ(failed, TableText::None);
+}
+
 TEST(ReadTableRequest, TooLargeATableNamesItsRowCount) {
   try {
     ReadTableRequest(u"0,01", u"5000", u"0,0001");

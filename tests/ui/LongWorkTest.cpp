@@ -8,6 +8,7 @@
 #include "WindowTest.h"
 #include "core/NumberFormatting.h"
 #include "core/ValueTable.h"
+#include "ui/LongWork.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ class LongWorkTest : public QObject {
   void finishedTableIsTheSameWithOrWithoutTheDialog();
   void finishedValueIsTheSameWithOrWithoutTheDialog_data();
   void finishedValueIsTheSameWithOrWithoutTheDialog();
+  void progressDialogKeepsItsWidth();
 
  private:
   void setTableTexts(const QString& step, const QString& last, int precision) {
@@ -219,6 +221,25 @@ void LongWorkTest::finishedValueIsTheSameWithOrWithoutTheDialog() {
   verifyWindowIsFree();
   const double z = laplace::ParseNumber(argument.toStdU16String());
   QCOMPARE(form->StaticText2->text(), QString::fromStdU16String(laplace::FormatFixed(laplace::ComputeLaplace(z, laplace::ParseNumber(u"0,0001")), 4)));
+}
+
+void LongWorkTest::progressDialogKeepsItsWidth() {
+  // A count that grows from one digit to six, as a large table's does.
+  const std::int64_t total = 400000;
+  laplace::ui::LongWork work(form.get(), total, [](std::int64_t done) {
+    return QStringLiteral("Построение таблицы: вычислено %1 из %2 значений").arg(done).arg(400000);
+  });
+  QTest::qWait(laplace::ui::LongWork::kQuietMs + 10);
+  QList<int> widths;
+  for (const std::int64_t done : {std::int64_t(1), std::int64_t(10), std::int64_t(1000), std::int64_t(100000), total}) {
+    QVERIFY(work.keepGoing()(done));
+    const auto* dialog = form->findChild<QProgressDialog*>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    widths << dialog->width();
+    QTest::qWait(laplace::ui::LongWork::kRefreshMs + 10);
+  }
+  QCOMPARE(widths, QList<int>(widths.size(), widths.first()));
 }
 
 LAPLACE_WINDOW_TEST_MAIN(LongWorkTest)
