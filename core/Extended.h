@@ -52,8 +52,7 @@ inline ExtendedLayout LayoutOf(Extended x) {
 inline ExtendedBits BitsOf(Extended x) {
   const detail::ExtendedLayout layout = detail::LayoutOf(x);
   const int field = layout.signAndExponent & 0x7fff;
-  return {(layout.signAndExponent & 0x8000) != 0, layout.significand,
-          (field == 0 ? 1 : field) - detail::kExtendedBias};
+  return {(layout.signAndExponent & 0x8000) != 0, layout.significand, (field == 0 ? 1 : field) - detail::kExtendedBias};
 }
 
 // Exact for every finite value that the format holds (the significand need not be

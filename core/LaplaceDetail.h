@@ -20,7 +20,7 @@ inline Extended Integrand(double t) {
 }
 
 struct IntegrationStats {
-  int refinements = 0;            // halvings of the step
+  int refinements = 0;           // halvings of the step
   std::int64_t evaluations = 0;  // calls of the integrand
 };
 
