@@ -25,18 +25,19 @@
 //     2/(1 − L) < 2.01.
 //   - the Taylor tail beyond degree D: below r^(D+1)/(D+1)!·e^r, which is 2^−131 for
 //     N = 2, D = 11 and 2^−270 for N = 4, D = 22, both below ε/16.
-//   So the polynomial is within 1.02 + 2.01 + 0.07 < 3.2 of e^r (e^r < 1.003).
+//   So the polynomial is within 1.02 + 2.01 + 0.07 < 3.2 of e^r (e^r < 1.003); the
+//   two-limb evaluation below adds a correction term, within 1.01 more: < 4.3.
 //   - 2^(j/256) is truncated (< 1) and the last product too (< 1):
-//     |V − W| < 1 + 2·3.2 + 1.003·1 < 8.5 units. kErrorUnits below is 16.
+//     |V − W| < 1 + 2·4.3 + 1.003·1 < 10.7 units. kErrorUnits below is 16.
 // Every truncation is downwards, and the constant terms 1 and 2^0 are exact, so V ≥ 1.
 // How it is checked: the tests compare with 113-bit and 200-bit references, including
-// arguments whose exact value lies within 2^−120 of a rounding boundary.
+// arguments whose exact value lies within 2^−128 of a rounding boundary.
 //
 // Rounding (Ziv's strategy): when V − 17 and V + 16 units round to the same extended
 // value, the exact one rounds to it as well (no rounding boundary, a midpoint between
 // two extended values, lies in between; e^−x is never exactly one for x ≠ 0, by
-// Lindemann's theorem). Otherwise, rarely (about one argument in 2^56), the same
-// steps run on N = 4 limbs, whose bound of 8.5·2^−254 is far below the closeness to a
+// Lindemann's theorem). Otherwise, rarely (about one random argument in 2^57), the
+// same steps run on N = 4 limbs, whose bound of 8.5·2^−254 is far below the closeness to a
 // boundary that any of the about 2^70 arguments may be expected to have (about
 // 2^−(64+70), judged as if the bits of e^u were random); that result is rounded as it
 // stands.
@@ -105,25 +106,74 @@ Fixed<N> SubtractUnits(Fixed<N> a, Limb units) {
   return a;
 }
 
-// a·b truncated to N limbs; both factors and the product below 4.
+// a·b truncated to N limbs; both factors and the product below 4. Column by column,
+// the least significant first, in a sum of three limbs (registers, not memory).
 template <int N>
 Fixed<N> Multiply(const Fixed<N>& a, const Fixed<N>& b) {
-  Limb p[2 * N] = {};
-  for (int i = 0; i < N; ++i) {
-    Limb carry = 0;
-    for (int j = 0; j < N; ++j) {
-      auto [high, low] = MultiplyLimbs(a[i], b[j]);
-      low += carry;
-      high += low < carry;
-      p[i + j] += low;
-      high += p[i + j] < low;
-      carry = high;
+  Fixed<N> r;
+  Limb sum0 = 0, sum1 = 0, sum2 = 0;
+  Limb previous = 0;  // the column below
+#pragma GCC unroll 8
+  for (int column = 0; column < 2 * N; ++column) {
+#pragma GCC unroll 4
+    for (int i = 0; i < N; ++i) {
+      if (column - i < 0 || column - i >= N) continue;
+      auto [high, low] = MultiplyLimbs(a[i], b[column - i]);
+      sum0 += low;
+      high += sum0 < low;  // high ≤ 2^64 − 2: no overflow
+      sum1 += high;
+      sum2 += sum1 < high;
     }
-    p[i + N] = carry;
+    // The product's limb at this column is sum0; the result is the product/2^(64N−2).
+    if (column >= N) r[column - N] = (previous >> 62) | (sum0 << 2);
+    previous = sum0;
+    sum0 = sum1;
+    sum1 = sum2;
+    sum2 = 0;
   }
-  Fixed<N> r;  // p/2^(64N−2), the bits from 64N−2 up
-  for (int k = 0; k < N; ++k) r[k] = (p[k + N - 1] >> 62) | (p[k + N] << 2);
   return r;
+}
+
+// e^r for 0 ≤ r < L by Horner's rule, every product truncated.
+template <int N, int Degree>
+Fixed<N> ExpOfReduced(const Fixed<N>& r) {
+  Fixed<N> s = Load<N>(exptables::kInverseFactorial[Degree]);
+  for (int n = Degree - 1; n >= 0; --n) s = Add<N>(Multiply<N>(s, r), Load<N>(exptables::kInverseFactorial[n]));
+  return s;
+}
+
+// s·m·2^−(64+shift) for s on two limbs and m on one, truncated: a 192-bit product
+// shifted right by 64 + shift bits (0 < shift < 64).
+Fixed<2> TimesLimb(const Fixed<2>& s, Limb m, int shift) {
+  const LimbProduct top = MultiplyLimbs(s[1], m);
+  const LimbProduct bottom = MultiplyLimbs(s[0], m);
+  const Limb middle = top.low + bottom.high;
+  const Limb upper = top.high + (middle < top.low);
+  return {(middle >> shift) | (upper << (64 - shift)), upper >> shift};
+}
+
+// The same on two limbs, faster: r = y + rLow with y = ⌊r·2^72⌋·2^−72, held in one
+// limb, and rLow < 2^−72. Horner's rule runs on e^y, each step two limbs times one;
+// the steps from 1/11! to 1/7!, whose errors weigh y^7 < 2^−59 less, on one limb in
+// units of 2^−76 (their values are below 2^−12). Then e^r = e^y·(1 + rLow + …), where
+// rLow²/2 < 2^−145 is below a unit, and e^y·rLow needs only the top limb of e^y (the
+// rest weighs < 2^−8 units). The errors: each two-limb step truncates once, as in the
+// general case, and y is exact; the one-limb steps add less than 2^−8 units, the
+// correction less than 1.01: the general case's bound with one unit more.
+template <>
+Fixed<2> ExpOfReduced<2, 11>(const Fixed<2>& r) {
+  const Limb y = (r[1] << 10) | (r[0] >> 54);      // r·2^126 < 2^117.5, so y·2^72 < 2^63.5
+  const Limb rLow = r[0] & ((Limb{1} << 54) - 1);  // units of 2^−126
+  const auto coefficient = [](int n) -> const Limb(&)[exptables::kLimbs] { return exptables::kInverseFactorial[n]; };
+
+  Limb t = (coefficient(11)[0] << 14) | (coefficient(11)[1] >> 50);  // units of 2^−76
+  for (int n = 10; n >= 7; --n)
+    t = (MultiplyLimbs(t, y).high >> 8) + ((coefficient(n)[0] << 14) | (coefficient(n)[1] >> 50));
+  Fixed<2> s = {t << 50, t >> 14};  // to units of 2^−126
+  for (int n = 6; n >= 0; --n) s = Add<2>(TimesLimb(s, y, 8), Load<2>(coefficient(n)));
+
+  const LimbProduct correction = MultiplyLimbs(s[1], rLow);  // s·rLow, in units of 2^−126 after >> 62
+  return AddUnits<2>(s, (correction.high << 2) | (correction.low >> 62));
 }
 
 // The reduction works on N + 2 limbs: an integer limb on top of N + 1 fraction limbs,
@@ -205,9 +255,7 @@ Approximation<N> Approximate(Limb m, int e, Limb k) {
   Fixed<N> reduced;  // r < L: the integer limb is 0; truncate to N limbs
   for (int i = 0; i < N; ++i) reduced[i] = (r[i + 1] >> 2) | (r[i + 2] << 62);
 
-  Fixed<N> s = Load<N>(exptables::kInverseFactorial[Degree]);
-  for (int n = Degree - 1; n >= 0; --n) s = Add<N>(Multiply<N>(s, reduced), Load<N>(exptables::kInverseFactorial[n]));
-
+  const Fixed<N> s = ExpOfReduced<N, Degree>(reduced);
   const Limb a = (k + 255) / 256;
   const Limb j = 256 * a - k;
   return {Multiply<N>(Load<N>(exptables::kPowerOfTwo[j]), s), static_cast<int>(a)};
