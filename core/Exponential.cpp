@@ -8,36 +8,39 @@
 
 // e^u = e^−x for 0 < x < 2^10, in integer arithmetic on the bits.
 //
-// Reduction: k = ⌈x/L⌉ with L = ln2/256, r = k·L − x ∈ [0, L), k = 256a − j with
-// 0 ≤ j < 256, so that
-//     e^−x = 2^−a · 2^(j/256) · e^r.
-// e^r is its Taylor polynomial of degree D in Horner's form, 2^(j/256) comes from a
-// table, and 2^−a is the exponent. All of it is fixed point on N limbs of 64 bits
+// Reduction: k = ⌈x/L⌉ with L = ln2/65536, r = k·L − x ∈ [0, L), k = 65536a − 256j − i
+// with 0 ≤ i, j < 256, so that
+//     e^−x = 2^−a · 2^(j/256) · 2^(i/65536) · e^r.
+// e^r is its Taylor polynomial of degree D in Horner's form, 2^(j/256) and 2^(i/65536)
+// come from two tables, and 2^−a is the exponent. All of it is fixed point on N limbs of 64 bits
 // with two integer bits: a value is A/2^(64N−2); one unit, ε = 2^−(64N−2).
 //
-// Error bound, in units ε, of the approximation V of W = 2^(j/256)·e^r (W ∈ [1, 2)):
+// Error bound, in units ε, of the approximation V of W = 2^(j/256)·2^(i/65536)·e^r
+// (W ∈ [1, 2)):
 //   - r: x is exact on the wide grid of 2^−64(N+1) (its last bit is at least 2^−128,
 //     since x > 2^−65 here); L is truncated to N+1 limbs, so k·L is off by less than
-//     k·2^−64(N+1) < 2^−170 for N ≥ 2 (k < 2^18); r truncated to N limbs: |Δr| < 1.01.
+//     k·2^−64(N+1) < 2^−166 for N ≥ 2 (k < 2^26); r truncated to N limbs: |Δr| < 1.01.
 //     e^r changes by e^r·Δr: less than 1.02.
 //   - coefficients 1/n!: truncated, each off by less than 1; every Horner product is
-//     truncated, off by less than 1; with r < L < 2^−8.5 these add up to less than
+//     truncated, off by less than 1; with r < L < 2^−16.5 these add up to less than
 //     2/(1 − L) < 2.01.
-//   - the Taylor tail beyond degree D: below r^(D+1)/(D+1)!·e^r, which is 2^−131 for
-//     N = 2, D = 11 and 2^−270 for N = 4, D = 22, both below ε/16.
-//   So the polynomial is within 1.02 + 2.01 + 0.07 < 3.2 of e^r (e^r < 1.003); the
+//   - the Taylor tail beyond degree D: below r^(D+1)/(D+1)!·e^r, which is 2^−147 for
+//     N = 2, D = 7 and 2^−267 for N = 4, D = 13, both below ε/16.
+//   So the polynomial is within 1.02 + 2.01 + 0.07 < 3.2 of e^r (e^r < 1.0001); the
 //   two-limb evaluation below adds a correction term, within 1.01 more: < 4.3.
-//   - 2^(j/256) is truncated (< 1) and the last product too (< 1):
-//     |V − W| < 1 + 2·4.3 + 1.003·1 < 10.7 units. kErrorUnits below is 16.
+//   - the two table values are truncated (< 1 each), their product too (< 1): it is
+//     within 1 + 1.0001·1 + 2·1 < 4.1 of 2^(j/256)·2^(i/65536) (< 2);
+//   - the last product is truncated (< 1):
+//     |V − W| < 1 + 2·4.3 + 1.0001·4.1 < 13.8 units. kErrorUnits below is 16.
 // Every truncation is downwards, and the constant terms 1 and 2^0 are exact, so V ≥ 1.
 // How it is checked: the tests compare with 113-bit and 200-bit references, including
 // arguments whose exact value lies within 2^−128 of a rounding boundary.
 //
-// Rounding (Ziv's strategy): when V − 17 and V + 16 units round to the same extended
-// value, the exact one rounds to it as well (no rounding boundary, a midpoint between
-// two extended values, lies in between; e^−x is never exactly one for x ≠ 0, by
+// Rounding (Ziv's strategy): when V lies more than 17 units from a rounding boundary (a
+// midpoint between two extended values), the exact value rounds as V does (no boundary
+// lies in between; e^−x is never exactly one for x ≠ 0, by
 // Lindemann's theorem). Otherwise, rarely (about one random argument in 2^57), the
-// same steps run on N = 4 limbs, whose bound of 8.5·2^−254 is far below the closeness to a
+// same steps run on N = 4 limbs, whose bound of 13.8·2^−254 is far below the closeness to a
 // boundary that any of the about 2^70 arguments may be expected to have (about
 // 2^−(64+70), judged as if the bits of e^u were random); that result is rounded as it
 // stands.
@@ -86,22 +89,12 @@ Fixed<N> Add(Fixed<N> a, const Fixed<N>& b) {
   return a;
 }
 
-// a + units or a − units, for a small count of units of the last bit.
+// a + units, for a count of units of the last bit.
 template <int N>
 Fixed<N> AddUnits(Fixed<N> a, Limb units) {
   for (int i = 0; i < N && units != 0; ++i) {
     a[i] += units;
     units = a[i] < units;
-  }
-  return a;
-}
-
-template <int N>
-Fixed<N> SubtractUnits(Fixed<N> a, Limb units) {
-  for (int i = 0; i < N && units != 0; ++i) {
-    const Limb before = a[i];
-    a[i] -= units;
-    units = a[i] > before;
   }
   return a;
 }
@@ -152,25 +145,25 @@ Fixed<2> TimesLimb(const Fixed<2>& s, Limb m, int shift) {
   return {(middle >> shift) | (upper << (64 - shift)), upper >> shift};
 }
 
-// The same on two limbs, faster: r = y + rLow with y = ⌊r·2^72⌋·2^−72, held in one
-// limb, and rLow < 2^−72. Horner's rule runs on e^y, each step two limbs times one;
-// the steps from 1/11! to 1/7!, whose errors weigh y^7 < 2^−59 less, on one limb in
-// units of 2^−76 (their values are below 2^−12). Then e^r = e^y·(1 + rLow + …), where
-// rLow²/2 < 2^−145 is below a unit, and e^y·rLow needs only the top limb of e^y (the
-// rest weighs < 2^−8 units). The errors: each two-limb step truncates once, as in the
-// general case, and y is exact; the one-limb steps add less than 2^−8 units, the
+// The same on two limbs, faster: r = y + rLow with y = ⌊r·2^80⌋·2^−80, held in one
+// limb, and rLow < 2^−80. Horner's rule runs on e^y, each step two limbs times one;
+// the steps from 1/7! to 1/4!, whose errors weigh y^4 < 2^−66 less, on one limb in
+// units of 2^−68 (their values are below 2^−4.5). Then e^r = e^y·(1 + rLow + …), where
+// rLow²/2 < 2^−161 is below a unit, and e^y·rLow needs only the top limb of e^y (the
+// rest weighs < 2^−16 units). The errors: each two-limb step truncates once, as in the
+// general case, and y is exact; the one-limb steps add less than 2^−6 units, the
 // correction less than 1.01: the general case's bound with one unit more.
 template <>
-Fixed<2> ExpOfReduced<2, 11>(const Fixed<2>& r) {
-  const Limb y = (r[1] << 10) | (r[0] >> 54);      // r·2^126 < 2^117.5, so y·2^72 < 2^63.5
-  const Limb rLow = r[0] & ((Limb{1} << 54) - 1);  // units of 2^−126
+Fixed<2> ExpOfReduced<2, 7>(const Fixed<2>& r) {
+  const Limb y = (r[1] << 18) | (r[0] >> 46);      // r·2^126 < 2^109.5, so y·2^80 < 2^63.5
+  const Limb rLow = r[0] & ((Limb{1} << 46) - 1);  // units of 2^−126
   const auto coefficient = [](int n) -> const Limb(&)[exptables::kLimbs] { return exptables::kInverseFactorial[n]; };
 
-  Limb t = (coefficient(11)[0] << 14) | (coefficient(11)[1] >> 50);  // units of 2^−76
-  for (int n = 10; n >= 7; --n)
-    t = (MultiplyLimbs(t, y).high >> 8) + ((coefficient(n)[0] << 14) | (coefficient(n)[1] >> 50));
-  Fixed<2> s = {t << 50, t >> 14};  // to units of 2^−126
-  for (int n = 6; n >= 0; --n) s = Add<2>(TimesLimb(s, y, 8), Load<2>(coefficient(n)));
+  Limb t = (coefficient(7)[0] << 6) | (coefficient(7)[1] >> 58);  // units of 2^−68
+  for (int n = 6; n >= 4; --n)
+    t = (MultiplyLimbs(t, y).high >> 16) + ((coefficient(n)[0] << 6) | (coefficient(n)[1] >> 58));
+  Fixed<2> s = {t << 58, t >> 6};  // to units of 2^−126
+  for (int n = 3; n >= 0; --n) s = Add<2>(TimesLimb(s, y, 16), Load<2>(coefficient(n)));
 
   const LimbProduct correction = MultiplyLimbs(s[1], rLow);  // s·rLow, in units of 2^−126 after >> 62
   return AddUnits<2>(s, (correction.high << 2) | (correction.low >> 62));
@@ -193,11 +186,11 @@ Wide<N> WideOf(Limb m, int e) {  // m·2^e, with 2^−128 ≤ 2^e and m·2^e < 2
 }
 
 template <int N>
-Wide<N> Ln2Over256Times(Limb k) {  // k·(ln2/256 truncated to N + 1 limbs), exact
+Wide<N> Ln2Over65536Times(Limb k) {  // k·(ln2/65536 truncated to N + 1 limbs), exact
   Wide<N> w{};
   Limb carry = 0;
   for (int i = 0; i <= N; ++i) {
-    auto [high, low] = MultiplyLimbs(exptables::kLn2Over256[N - i], k);
+    auto [high, low] = MultiplyLimbs(exptables::kLn2Over65536[N - i], k);
     low += carry;
     high += low < carry;
     w[i] = low;
@@ -227,7 +220,7 @@ bool Less(const Wide<N>& a, const Wide<N>& b) {
   return false;
 }
 
-// The approximation of e^−x: V·2^−a, V within kErrorUnits of 2^(j/256)·e^r.
+// The approximation of e^−x: V·2^−a, V within kErrorUnits of 2^(j/256)·2^(i/65536)·e^r.
 template <int N>
 struct Approximation {
   Fixed<N> v;
@@ -240,13 +233,14 @@ template <int N, int Degree>
 Approximation<N> Approximate(Limb m, int e, Limb k) {
   static_assert(N >= 2 && N + 1 <= 5 && N <= exptables::kLimbs && Degree <= exptables::kDegree);
   const Wide<N> x = WideOf<N>(m, e);
-  const Wide<N> ln2Over256 = Ln2Over256Times<N>(1);
+  Wide<N> ln2Over65536{};  // the bound of r: L truncated to N + 1 limbs
+  for (int i = 0; i <= N; ++i) ln2Over65536[i] = exptables::kLn2Over65536[N - i];
   Wide<N> r;
   for (;;) {  // k is an estimate off by at most one: settle it on the exact r
-    r = Ln2Over256Times<N>(k);
+    r = Ln2Over65536Times<N>(k);
     if (SubtractFrom<N>(r, x)) {
       ++k;
-    } else if (!Less<N>(r, ln2Over256)) {
+    } else if (!Less<N>(r, ln2Over65536)) {
       --k;
     } else {
       break;
@@ -256,16 +250,17 @@ Approximation<N> Approximate(Limb m, int e, Limb k) {
   for (int i = 0; i < N; ++i) reduced[i] = (r[i + 1] >> 2) | (r[i + 2] << 62);
 
   const Fixed<N> s = ExpOfReduced<N, Degree>(reduced);
-  const Limb a = (k + 255) / 256;
-  const Limb j = 256 * a - k;
-  return {Multiply<N>(Load<N>(exptables::kPowerOfTwo[j]), s), static_cast<int>(a)};
+  const Limb a = (k + 65535) / 65536;
+  const Limb q = 65536 * a - k;  // 256j + i
+  const Fixed<N> power =
+      Multiply<N>(Load<N>(exptables::kPowerOfTwo[q / 256]), Load<N>(exptables::kFinePowerOfTwo[q % 256]));
+  return {Multiply<N>(power, s), static_cast<int>(a)};
 }
 
 // V ∈ [1, 4) rounded to 64 bits, to nearest with ties upwards: V ≈ significand·2^exponent.
 struct Rounded {
   Limb significand;
   int exponent;
-  bool operator==(const Rounded&) const = default;
 };
 
 template <int N>
@@ -282,6 +277,18 @@ Rounded Round(const Fixed<N>& v) {
   return r;
 }
 
+// Whether every value within kErrorUnits of V rounds as V does: the bits below V's last
+// significand bit lie farther than that from the midpoint, in units of the last bit of V.
+// (Across a power of two nothing changes: 2 is no midpoint, and V rounds to it from both
+// sides.)
+bool FarFromMidpoint(const Fixed<2>& v) {
+  const bool twoOrMore = (v[1] >> 63) != 0;
+  const Limb rest = twoOrMore ? v[0] : v[0] & ~(Limb{1} << 63);
+  const Limb half = twoOrMore ? Limb{1} << 63 : Limb{1} << 62;
+  const Limb distance = rest > half ? rest - half : half - rest;
+  return distance > kErrorUnits + 1;
+}
+
 Extended Make(const Rounded& r, int a) { return FromBits({false, r.significand, r.exponent - a}); }
 
 }  // namespace
@@ -295,17 +302,15 @@ Extended Exp(Extended u) {
   // x ≤ 2^−65: 1 − x < e^−x < 1 lies above the midpoint 1 − 2^−65 below 1 (or is 1).
   if (e < -128 || (e == -128 && m == Limb{1} << 63)) return one;
 
-  // k ≈ ⌈x·256/ln2⌉ from 64 bits of 256/ln2·2^55 (the product is m·c·2^(e−55)); the
-  // reduction corrects it by one where needed.
-  const int shift = 55 - e;  // ≥ 109
-  const Limb k = (shift >= 128 ? 0 : MultiplyLimbs(m, exptables::k256OverLn2).high >> (shift - 64)) + 1;
+  // k ≈ ⌈x·65536/ln2⌉ from 64 bits of 65536/ln2·2^47 (the product is m·c·2^(e−47));
+  // the reduction corrects it by one where needed.
+  const int shift = 47 - e;  // ≥ 101
+  const Limb k = (shift >= 128 ? 0 : MultiplyLimbs(m, exptables::k65536OverLn2).high >> (shift - 64)) + 1;
 
-  const Approximation<2> fast = Approximate<2, 11>(m, e, k);
-  const Rounded low = Round<2>(SubtractUnits<2>(fast.v, kErrorUnits + 1));
-  const Rounded high = Round<2>(AddUnits<2>(fast.v, kErrorUnits));
-  if (low == high) return Make(low, fast.a);
+  const Approximation<2> fast = Approximate<2, 7>(m, e, k);
+  if (FarFromMidpoint(fast.v)) return Make(Round<2>(fast.v), fast.a);
 
-  const Approximation<4> slow = Approximate<4, 22>(m, e, k);
+  const Approximation<4> slow = Approximate<4, 13>(m, e, k);
   return Make(Round<4>(slow.v), slow.a);
 }
 
