@@ -2,9 +2,9 @@
 
 // The integrator with its counters exposed, for tests and benchmarks.
 
-#include <cmath>
 #include <cstdint>
 
+#include "core/Exponential.h"
 #include "core/Laplace.h"
 
 namespace laplace::detail {
@@ -16,11 +16,11 @@ constexpr Extended kExpUnderflow = -708.39641853226410622L;  // ln(2^−1022)
 // e^(−t²/2), with t² formed in extended: (−t)·t, then ·0.5, then the exponential.
 inline Extended Integrand(double t) {
   const Extended x = -Extended(t) * t * 0.5L;
-  return x < kExpUnderflow ? 0.0L : std::exp(x);
+  return x < kExpUnderflow ? 0.0L : Exp(x);
 }
 
 struct IntegrationStats {
-  int refinements = 0;            // halvings of the step
+  int refinements = 0;           // halvings of the step
   std::int64_t evaluations = 0;  // calls of the integrand
 };
 

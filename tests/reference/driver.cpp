@@ -8,7 +8,8 @@
 //   prec   D               DigitsFromPrecision(D)              -> integer
 //   steptext S HEX         DigitsFromStepText(text)            -> integer | ERangeError
 //   laplace D D            ComputeLaplace(z, eps)              -> XT
-//   expl   XT              expl(XT), the exponential the integrator uses -> XT
+//   expl   XT              expl(XT), the C library's exponential     -> XT
+//   exp    XT              Exp(XT), the integrand's exponential       -> XT
 //
 // XT is an extended value as its 80 bits in 20 hex digits (sign and exponent,
 // then the significand), D a double as its 64 bits in 16 hex digits, HEX the
@@ -26,6 +27,7 @@
 #include <string>
 
 #include "core/Errors.h"
+#include "core/Exponential.h"
 #include "core/Extended.h"
 #include "core/Laplace.h"
 #include "core/NumberFormatting.h"
@@ -106,6 +108,7 @@ std::string run(const std::string& line) {
     }
     if (op == "laplace") return writeExtended(ComputeLaplace(readDouble(a), readDouble(b)));
     if (op == "expl") return writeExtended(std::exp(readExtended(a)));
+    if (op == "exp") return writeExtended(Exp(readExtended(a)));
     return "unknown-operation";
   } catch (const EConvertError&) {
     return "EConvertError";
