@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/NumberFormatting.h"
 #include "core/NumberParsing.h"
+#include "core/Precision.h"
 #include "core/Utf8.h"
 
 namespace laplace {
@@ -33,7 +34,7 @@ TableRequest ReadTableRequest(std::u16string_view stepText, std::u16string_view 
   request.step = ParseNumber(stepText);
   const double last = ParseNumber(lastText);
   request.rows = TableRowCount(request.step, last);
-  request.eps = ParseNumber(precisionText);
+  request.eps = ReadPrecision(precisionText);
   request.valueDigits = DigitsFromPrecision(request.eps);
   return request;
 }

@@ -34,7 +34,8 @@ struct TableRequest {
 // Reads the texts in this order: the step's decimals (ERangeError without a
 // separator), the step and the last value (EConvertError, EOverflow), the row
 // count (EZeroDivide for a zero step, EInvalidOp when the last value is zero too,
-// EOverflow, ERangeError beyond kMaxTableRows), the precision.
+// EOverflow, ERangeError beyond kMaxTableRows), the precision (ReadPrecision:
+// refused outside its range before any cell is computed).
 TableRequest ReadTableRequest(std::u16string_view stepText, std::u16string_view lastText,
                               std::u16string_view precisionText);
 
