@@ -149,8 +149,12 @@ TEST(DigitsFromStepText, UsesTheCurrentSeparator) {
 
 // A NUL cut the window's message short; a long number made it as wide as the screen.
 TEST(ParsingErrors, QuoteTheTextVisiblyAndShortly) {
-  const std::u16string nul = u"1" + std::u16string(1, u'\0') + u"5";
-  const std::u16string huge = u"1" + std::u16string(320, u'0');
+  // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on u"1" + a temporary.
+  std::u16string nul = u"1";
+  nul += u'\0';
+  nul += u'5';
+  std::u16string huge = u"1";
+  huge.append(320, u'0');
   const std::u16string hugeInvalid = huge + u"x";
   struct Case {
     std::function<void()> read;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "core/Utf8.h"
@@ -59,6 +60,14 @@ TEST(Quoted, ShowsHiddenCharactersAsEscapes) {
   }
 }
 
+// Texts are joined from parts: g++ 12 at -O3 warns falsely (-Wrestrict) on a
+// literal plus a temporary string.
+std::u16string joined(std::initializer_list<std::u16string_view> parts) {
+  std::u16string out;
+  for (std::u16string_view part : parts) out += part;
+  return out;
+}
+
 std::u16string repeated(std::u16string_view text, int times) {
   std::u16string out;
   for (int k = 0; k < times; ++k) out += text;
@@ -66,24 +75,24 @@ std::u16string repeated(std::u16string_view text, int times) {
 }
 
 TEST(Quoted, KeepsTheStartAndTheEndOfALongText) {
-  const std::u16string zeros19(19, u'0');
+  const std::u16string zeros19 = repeated(u"0", 19);
   struct Case {
     std::u16string text;
     std::u16string quoted;  // between « and »
   };
   const Case cases[] = {
-      {std::u16string(40, u'7'), std::u16string(40, u'7')},  // 40 places still fit
-      {u"1" + std::u16string(320, u'0'), u"1" + zeros19 + u"…" + zeros19},
-      {u"12345" + std::u16string(36, u'0'), u"12345" + std::u16string(15, u'0') + u"…" + zeros19},
+      {repeated(u"7", 40), repeated(u"7", 40)},  // 40 places still fit
+      {joined({u"1", repeated(u"0", 320)}), joined({u"1", zeros19, u"…", zeros19})},
+      {joined({u"12345", repeated(u"0", 36)}), joined({u"12345", repeated(u"0", 15), u"…", zeros19})},
       // Characters, not UTF-16 units or bytes, are counted; a pair is never split.
-      {std::u16string(50, u'Ж'), std::u16string(20, u'Ж') + u"…" + std::u16string(19, u'Ж')},
-      {repeated(u"𝑧", 50), repeated(u"𝑧", 20) + u"…" + repeated(u"𝑧", 19)},
+      {repeated(u"Ж", 50), joined({repeated(u"Ж", 20), u"…", repeated(u"Ж", 19)})},
+      {repeated(u"𝑧", 50), joined({repeated(u"𝑧", 20), u"…", repeated(u"𝑧", 19)})},
       // An escape takes its four places, and is kept whole or left out.
       {std::u16string(50, u'\0'), u"\\x00\\x00\\x00\\x00\\x00…\\x00\\x00\\x00\\x00"},
-      {u"1" + std::u16string(18, u'0') + u"\t" + std::u16string(30, u'5'),
-       u"1" + std::u16string(18, u'0') + u"…" + std::u16string(19, u'5')},
+      {joined({u"1", repeated(u"0", 18), u"\t", repeated(u"5", 30)}),
+       joined({u"1", repeated(u"0", 18), u"…", repeated(u"5", 19)})},
   };
-  for (const Case& c : cases) EXPECT_EQ(Quoted(c.text), "«" + ToUtf8(c.quoted) + "»");
+  for (const Case& c : cases) EXPECT_EQ(Quoted(c.text), ToUtf8(joined({u"«", c.quoted, u"»"})));
 }
 
 }  // namespace
