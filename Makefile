@@ -1,7 +1,10 @@
 # Two commands do everything on a fresh Debian 12 machine:
 #   make run    install what is missing, build, start the window
 #   make test   install what is missing, build, run every test
-# and make package builds the Debian package, $(BUILD)/laplace_<version>_<arch>.deb.
+# and more:
+#   make package   builds the Debian package, $(BUILD)/laplace_<version>_<arch>.deb
+#   make sanitize  every test under AddressSanitizer, LeakSanitizer and
+#                  UndefinedBehaviorSanitizer, then the fuzz targets (make fuzz)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -9,7 +12,13 @@ ifeq ($(CI),true)
   CMAKE_FLAGS += -DLAPLACE_WERROR=ON
 endif
 
-.PHONY: all deps configure build test run bench package clean
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
+SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+  UBSAN_OPTIONS=print_stacktrace=1
+
+.PHONY: all deps configure build test run bench package sanitize fuzz clean
 
 all: build
 
@@ -38,5 +47,25 @@ bench: build
 package: build
 	cmake --build $(BUILD) --target package
 
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAPLACE_SANITIZE=ON \
+	  -DLAPLACE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZER_OPTIONS) ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz
+
+# Each fuzz target for FUZZ_SECONDS from the committed seeds (tests/fuzz/corpus);
+# what it finds on the way is kept in $(FUZZ_BUILD)/corpus, a crash in crash-*.
+fuzz: deps
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAPLACE_FUZZ=ON \
+	  -DLAPLACE_SANITIZE=ON -DLAPLACE_BUILD_UI=OFF -DLAPLACE_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target parse_fuzzer table_fuzzer
+	for target in parse table; do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$target && \
+	  $(SANITIZER_OPTIONS) $(FUZZ_BUILD)/tests/fuzz/$${target}_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/$$target tests/fuzz/corpus/$$target \
+	    || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -4,6 +4,7 @@
 
 #include "core/Errors.h"
 #include "core/LaplaceDetail.h"
+#include "core/Precision.h"
 
 namespace laplace {
 
@@ -60,6 +61,9 @@ Extended Integrate(double z, double eps, const KeepGoing* keepGoing, detail::Int
 namespace detail {
 
 Extended ComputeLaplace(double z, double eps, const KeepGoing* keepGoing, detail::IntegrationStats* stats) {
+  CheckPrecision(eps);  // a zero or tiny eps would never end the halving
+  // Φ's limits; a sweep towards an infinite end would never end either.
+  if (std::isinf(z)) return z > 0 ? 1.0L : -1.0L;
   // Φ is odd; the sweep over the nodes runs upwards from 0 only.
   if (z < 0) return -Integrate(-z, eps, keepGoing, stats);
   return Integrate(z, eps, keepGoing, stats);

@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/NumberFormatting.h"
 #include "core/NumberParsing.h"
+#include "core/Precision.h"
 #include "core/Utf8.h"
 
 namespace laplace {
@@ -38,7 +39,7 @@ TableRequest ReadTableRequest(std::u16string_view stepText, std::u16string_view 
   const double last = ParseNumber(lastText);
   reading = TableText::None;
   request.rows = TableRowCount(request.step, last);
-  request.eps = ParseNumber(precisionText);
+  request.eps = ReadPrecision(precisionText);
   request.valueDigits = DigitsFromPrecision(request.eps);
   return request;
 }

@@ -37,7 +37,8 @@ enum class TableText { None, Step, Last };
 // Reads the texts in this order: the step's decimals (ERangeError without a
 // separator), the step and the last value (EConvertError, EOverflow), the row
 // count (EZeroDivide for a zero step, EInvalidOp when the last value is zero too,
-// EOverflow, ERangeError beyond kMaxTableRows), the precision.
+// EOverflow, ERangeError beyond kMaxTableRows), the precision (ReadPrecision:
+// refused outside its range before any cell is computed).
 // When an exception leaves and `failedText` is given, it names the text that was
 // being read: Step or Last, or None for the row count and the precision, which
 // belong to no single text. A window uses it to name the field.

@@ -23,6 +23,7 @@
 #include "core/Laplace.h"
 #include "core/NumberFormatting.h"
 #include "core/NumberParsing.h"
+#include "core/Precision.h"
 #include "core/TableExport.h"
 #include "core/ValueTable.h"
 #include "ui/Application.h"
@@ -170,7 +171,7 @@ void TForm1::Button1Click() {
   reading_ = Label1;
   const double z = ParseNumber(Edit1->text().toStdU16String());
   reading_ = nullptr;
-  const double eps = ParseNumber(ComboBox1->currentText().toStdU16String());
+  const double eps = ReadPrecision(ComboBox1->currentText().toStdU16String());
   const ui::LongWork work(this, 0, [](std::int64_t evaluations) {
     // After k halvings of the step the integrand has been evaluated 2^(k+2) + 1 times.
     const int halvings = std::bit_width(std::uint64_t(evaluations - 1)) - 3;

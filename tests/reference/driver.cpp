@@ -99,7 +99,11 @@ std::string run(const std::string& line) {
     }
     if (op == "format") {
       setSeparator(a);
-      return "[" + ToUtf8(FormatFixed(readExtended(b), std::stoi(c))) + "]";
+      // Appended rather than "[" + text: g++ 12 at -O3 warns falsely (-Wrestrict) on
+      // a literal plus a temporary string.
+      std::string bracketed(1, '[');
+      bracketed += ToUtf8(FormatFixed(readExtended(b), std::stoi(c)));
+      return bracketed += ']';
     }
     if (op == "prec") return std::to_string(DigitsFromPrecision(readDouble(a)));
     if (op == "steptext") {
