@@ -11,9 +11,9 @@ namespace laplace {
 // step until |M − T|·h ≤ eps. Odd in z. The result is handed on unrounded.
 Extended ComputeLaplace(double z, double eps);
 
-// Asked now and then during a long integration with the number of integrand
-// evaluations so far; returning false stops the computation with EAbort.
-using KeepGoing = std::function<bool(std::int64_t evaluations)>;
+// Asked now and then during a long integration with the number of step
+// halvings done so far; returning false stops the computation with EAbort.
+using KeepGoing = std::function<bool(std::int64_t done)>;
 
 // The same computation, bit for bit, with a way to stop it.
 Extended ComputeLaplace(double z, double eps, const KeepGoing& keepGoing);

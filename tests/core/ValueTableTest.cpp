@@ -129,7 +129,7 @@ TEST(ValueTable, AskingChangesNothingInTheTexts) {
       {u"0,01", u"5", u"0,0001", false},
       {u"0,5", u"2", u"0,00000001", false},
       {u"-0,25", u"-3", u"0,01", false},
-      {u"30000,0", u"120000", u"0,00000001", true},
+      {u"0,5", u"2", u"0,000000000001", true},  // 2^20 evaluations for 1
   }};
   for (const Case& c : cases) {
     const TableRequest request = ReadTableRequest(c.step, c.last, c.precision);
