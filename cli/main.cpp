@@ -2,13 +2,15 @@
 //
 //   laplace-cli [--separator=C] ARGUMENT PRECISION
 //       prints Φ(ARGUMENT) as the result box shows it (1,5 0,0001 → 0,8664)
-//   laplace-cli [--separator=C] --table STEP LAST PRECISION [-o FILE]
-//       writes the bytes that saving that table from the window writes
+//   laplace-cli [--separator=C] [--threads N] --table STEP LAST PRECISION [-o FILE]
+//       writes the bytes that saving that table from the window writes, computed
+//       on N threads (default: one a core; 1 computes on the main thread alone)
 //
 // The decimal separator is the locale's unless --separator gives one. Errors go
 // to standard error with exit code 1; a wrong command line exits with 2.
 
 #include <cctype>
+#include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <fstream>
@@ -33,7 +35,7 @@ constexpr int kUsageError = 2;
 
 int usage() {
   std::cerr << "usage: laplace-cli [--separator=C] ARGUMENT PRECISION\n"
-               "       laplace-cli [--separator=C] --table STEP LAST PRECISION [-o FILE]\n";
+               "       laplace-cli [--separator=C] [--threads N] --table STEP LAST PRECISION [-o FILE]\n";
   return kUsageError;
 }
 
@@ -56,9 +58,16 @@ bool isOption(std::string_view arg) {
          arg[1] != '.';
 }
 
+// A positive thread count, or 0 when the text is none.
+unsigned threadCount(std::string_view text) {
+  unsigned n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  return error == std::errc() && end == text.data() + text.size() ? n : 0;
+}
+
 void writeTable(std::u16string_view step, std::u16string_view last, std::u16string_view precision,
-                const std::string& path) {
-  const std::string bytes = ExportTable(BuildValueTable(ReadTableRequest(step, last, precision)));
+                const std::string& path, unsigned threads) {
+  const std::string bytes = ExportTable(BuildValueTable(ReadTableRequest(step, last, precision), {}, threads));
   if (path.empty()) {
     std::cout.write(bytes.data(), std::streamsize(bytes.size()));
     return;
@@ -74,6 +83,7 @@ void writeTable(std::u16string_view step, std::u16string_view last, std::u16stri
 int main(int argc, char** argv) {
   SetDecimalSeparator(localeSeparator());
   bool table = false;
+  unsigned threads = 0;
   std::string output;
   std::vector<std::u16string> operands;
   for (int i = 1; i < argc; ++i) {
@@ -84,6 +94,9 @@ int main(int argc, char** argv) {
       SetDecimalSeparator(separator[0]);
     } else if (arg == "--table") {
       table = true;
+    } else if (arg == "--threads" && i + 1 < argc) {
+      threads = threadCount(argv[++i]);
+      if (threads == 0) return usage();
     } else if (arg == "-o" && i + 1 < argc) {
       output = argv[++i];
     } else if (isOption(arg)) {
@@ -96,7 +109,7 @@ int main(int argc, char** argv) {
 
   try {
     if (table) {
-      writeTable(operands[0], operands[1], operands[2], output);
+      writeTable(operands[0], operands[1], operands[2], output, threads);
     } else {
       std::cout << ToUtf8(singleValue(operands[0], operands[1])) << '\n';
     }

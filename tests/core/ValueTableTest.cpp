@@ -113,10 +113,12 @@ TEST(ReadTableRequest, TooLargeATableNamesItsRowCount) {
   }
 }
 
+// On one thread the question comes after every cell; on several, see TableThreadsTest.
 TEST(ValueTable, StopsWhenAskedAndCountsCells) {
   const TableRequest request = ReadTableRequest(u"0,01", u"5", u"0,0001");
   std::int64_t lastSeen = 0;
-  EXPECT_THROW(BuildValueTable(request, [&](std::int64_t cells) { return (lastSeen = cells) < 100; }), EAbort);
+  const KeepGoing stopAt100 = [&](std::int64_t cells) { return (lastSeen = cells) < 100; };
+  EXPECT_THROW(BuildValueTable(request, stopAt100, 1), EAbort);
   EXPECT_EQ(lastSeen, 100);
 }
 
@@ -134,7 +136,8 @@ TEST(ValueTable, AskingChangesNothingInTheTexts) {
   for (const Case& c : cases) {
     const TableRequest request = ReadTableRequest(c.step, c.last, c.precision);
     std::int64_t asked = 0;
-    const ValueTable withQuestions = BuildValueTable(request, [&](std::int64_t) { return ++asked, true; });
+    const KeepGoing count = [&](std::int64_t) { return ++asked, true; };
+    const ValueTable withQuestions = BuildValueTable(request, count, 1);
     EXPECT_EQ(withQuestions.cells, BuildValueTable(request).cells) << ToUtf8(c.step);
     if (c.longCells)
       EXPECT_GT(asked, 4 * request.rows) << ToUtf8(c.step);
