@@ -55,33 +55,27 @@ void BM_ComputeLaplace(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeLaplace)->Apply(Arguments);
 
-// As many evaluations of the integrand at nodes spread over the same interval,
-// up to where the integrand is 0, summed, and nothing else.
-void BM_IntegrandLoop(benchmark::State& state) {
+// Calls f at as many nodes as the integration evaluates, spread over the same
+// interval up to the zero tail, and sums the values: nothing else.
+template <typename Function>
+void evaluationLoop(benchmark::State& state, Function f) {
   const Integration i = integration(state);
   const double step = std::min(i.z, kZeroTail) / double(i.stats.evaluations);
   for (auto _ : state) {
     Extended sum = 0;
     double t = 0;
-    for (std::int64_t k = 0; k < i.stats.evaluations; ++k, t += step) sum += detail::Integrand(t);
+    for (std::int64_t k = 0; k < i.stats.evaluations; ++k, t += step) sum += f(t);
     benchmark::DoNotOptimize(sum);
   }
   countEvaluations(state, i.stats.evaluations);
 }
+
+void BM_IntegrandLoop(benchmark::State& state) { evaluationLoop(state, detail::Integrand); }
 BENCHMARK(BM_IntegrandLoop)->Apply(Arguments);
 
-// The yardstick: as many calls of the C library's extended exponential at the
-// same exponents −t²/2, summed.
+// The yardstick: the C library's extended exponential at the same exponents −t²/2.
 void BM_ExplLoop(benchmark::State& state) {
-  const Integration i = integration(state);
-  const double step = std::min(i.z, kZeroTail) / double(i.stats.evaluations);
-  for (auto _ : state) {
-    Extended sum = 0;
-    double t = 0;
-    for (std::int64_t k = 0; k < i.stats.evaluations; ++k, t += step) sum += std::exp(-Extended(t) * t * 0.5L);
-    benchmark::DoNotOptimize(sum);
-  }
-  countEvaluations(state, i.stats.evaluations);
+  evaluationLoop(state, [](double t) { return std::exp(-Extended(t) * t * 0.5L); });
 }
 BENCHMARK(BM_ExplLoop)->Apply(Arguments);
 
