@@ -45,10 +45,10 @@ int TableRowCount(double step, double last);
 
 // Computes every cell, on `threads` threads (0: one a core; 1: on the calling
 // thread alone), with the same texts whatever their number. keepGoing, when
-// given, is asked on the calling thread only, with the number of cells done,
-// every few milliseconds; false stops every thread and ends with EAbort.
-// A failing cell ends the build with the error of the first failing cell in
-// the table's order.
+// given, is asked on the calling thread only, with the number of cells done:
+// on one thread after every cell and during long integrations, on several
+// every 10 ms. false stops every thread and ends with EAbort. A failing cell
+// ends the build with the error of the first failing cell in the table's order.
 ValueTable BuildValueTable(const TableRequest& request, const KeepGoing& keepGoing = {}, unsigned threads = 0);
 
 namespace detail {
