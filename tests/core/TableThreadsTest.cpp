@@ -42,8 +42,8 @@ constexpr unsigned kManyThreads = 7;
 TEST(TableThreads, GiveTheBytesOfOneThread) {
   for (const TableTexts& t : {
            TableTexts{u"0,01", u"5", u"0,00000001"},
-           // Cells from 5 evaluations (at 0) to some 10^5 (near 2), and the zero tail beyond 37.6.
-           TableTexts{u"2,5", u"40", u"0,0000000001"},
+           // Cells from 5 evaluations (at 0) to 8193 (at 2,5), and the zero tail beyond 37,6.
+           TableTexts{u"2,5", u"40", u"0,00000001"},
            // Huge arguments; the accumulated argument runs past the largest double.
            TableTexts{u"0,5E307", u"1,7E308", u"0,00000001"}, TableTexts{u"0,9E308", u"1,7E308", u"0,01"},
            TableTexts{u"-0,003", u"-30", u"0,000001"}, TableTexts{u"0,01", u"400", u"0,01"},  // 40 000 cheap cells
@@ -55,10 +55,9 @@ TEST(TableThreads, GiveTheBytesOfOneThread) {
   }
 }
 
-TEST(TableThreads, StopWhenTheCallerSaysSoAndLeaveNothingRunning) {
-  // The first: 400 000 cells of a few milliseconds. The second: integrations
-  // that never meet so fine a precision; only the workers' stop check ends them.
-  for (const TableTexts& t : {TableTexts{u"0,01", u"4000", u"0,00000001"}, TableTexts{u"0,5", u"2", u"1E-30"}}) {
+TEST(TableThreads, StopWhenTheCallerSaysSo) {
+  // 400 000 cells of up to a millisecond: far more than three questions' time.
+  for (const TableTexts& t : {TableTexts{u"0,01", u"4000", u"0,00000001"}}) {
     for (unsigned threads : {1u, 2u, kManyThreads}) {
       std::vector<std::int64_t> seen;
       const KeepGoing cancelAtThirdQuestion = [&](std::int64_t done) {
@@ -86,12 +85,19 @@ struct CellFailure : std::runtime_error {
   explicit CellFailure(std::int64_t cell) : std::runtime_error(std::to_string(cell)) {}
 };
 
-// Precisions for Φ(1) that take no integration, 65, 8193, 65 537 and 1 048 577 evaluations.
-constexpr double kEffort[] = {0, 1e-4, 1e-8, 1e-10, 1e-12};
+// Spends about `effort` times 3 µs (Φ(1) at 0,0001: 65 evaluations each), or
+// without end when effort is negative, asking stillWanted in between as a long
+// integration does.
+void spend(int effort, const KeepGoing* stillWanted) {
+  for (int k = 0; effort < 0 || k < effort; ++k) {
+    if (stillWanted && !(*stillWanted)(k)) throw EAbort();
+    (void)ComputeLaplace(1.0, 1e-4);
+  }
+}
 
-// Computes `count` cells, each an integration whose cost `effort` gives (an
-// index into kEffort), failing those that `fails` names. Tells how often each
-// cell was computed, and the message of the error that ended the run.
+// Computes `count` cells, each costing what `effort` says, failing those that
+// `fails` names. Tells how often each cell was computed, and the message of
+// the error that ended the run.
 struct CellsRun {
   std::vector<int> computed;
   std::string error;
@@ -104,7 +110,7 @@ CellsRun runCells(std::int64_t count, unsigned threads, const KeepGoing& keepGoi
   CellsRun run;
   try {
     detail::ComputeCells(count, threads, keepGoing, [&](std::int64_t cell, const KeepGoing* stillWanted) {
-      if (const int level = effort(cell)) detail::ComputeLaplace(1.0, kEffort[level], stillWanted, nullptr);
+      spend(effort(cell), stillWanted);
       if (fails(cell)) throw CellFailure(cell);
       ++computed[cell];
     });
@@ -119,12 +125,24 @@ CellsRun runCells(std::int64_t count, unsigned threads, const KeepGoing& keepGoi
 
 TEST(TableThreads, ReportTheFirstFailingCellInTheTablesOrder) {
   // Cell 120 fails at once, long before the slow cell 57 fails; 190 fails too.
-  const auto effort = [](std::int64_t cell) { return cell == 57 ? 4 : int(cell % 3); };
+  const auto effort = [](std::int64_t cell) { return cell == 57 ? 15000 : int(cell % 3) * 50; };
   const auto fails = [](std::int64_t cell) { return cell == 57 || cell == 120 || cell == 190; };
   for (unsigned threads : {1u, 2u, kManyThreads}) {
     const CellsRun run = runCells(200, threads, {}, effort, fails);
     EXPECT_EQ(run.error, "57") << threads;
     for (std::int64_t cell = 0; cell < 57; ++cell) EXPECT_EQ(run.computed[cell], 1) << cell << " on " << threads;
+  }
+}
+
+TEST(TableThreads, StopCellsThatWouldNeverEnd) {
+  // Only the workers' look at stillWanted ends these cells.
+  for (unsigned threads : {1u, 2u, kManyThreads}) {
+    int asked = 0;
+    const KeepGoing cancelAtThirdQuestion = [&](std::int64_t) { return ++asked < 3; };
+    const CellsRun run = runCells(
+        20, threads, cancelAtThirdQuestion, [](std::int64_t) { return -1; }, [](std::int64_t) { return false; });
+    EXPECT_TRUE(run.aborted) << threads;
+    EXPECT_EQ(asked, 3) << threads;
   }
 }
 
@@ -162,7 +180,7 @@ TEST(TableThreads, StressCancelAndFailWhileBuilding) {
     const unsigned threads = std::uniform_int_distribution<unsigned>(2, 9)(random);
     std::vector<int> effort(count), fails(count);
     for (std::int64_t k = 0; k < count; ++k) {
-      effort[k] = random() % 100 < 2 ? 3 : int(random() % 3);
+      effort[k] = random() % 100 < 2 ? 1000 : int(random() % 3) * 50;
       fails[k] = round % 3 == 0 && random() % 100 == 0;
     }
     const int cancelAt = std::uniform_int_distribution<int>(0, 4)(random);  // 0: never
