@@ -34,7 +34,9 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-run: build
+# Only the window: a first start need not wait for every test and benchmark.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target laplace
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "make run: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); try: xvfb-run $(BUILD)/ui/laplace"; \
 	  exit 1; \

@@ -2,8 +2,9 @@
 //
 //   laplace-cli [--separator=C] ARGUMENT PRECISION
 //       prints Φ(ARGUMENT) as the result box shows it (1,5 0,0001 → 0,8664)
-//   laplace-cli [--separator=C] --table STEP LAST PRECISION [-o FILE]
-//       writes the bytes that saving that table from the window writes
+//   laplace-cli [--separator=C] [--threads N] --table STEP LAST PRECISION [-o FILE]
+//       writes the bytes that saving that table from the window writes, computed
+//       on N threads (default: one a core; 1 computes on the main thread alone)
 //   laplace-cli --help | --version
 //
 // The decimal separator is the locale's unless --separator gives one. Every
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +48,7 @@ constexpr int kUsageError = 2;
 
 constexpr std::string_view kUsage =
     "usage: laplace-cli [--separator=C] ARGUMENT PRECISION\n"
-    "       laplace-cli [--separator=C] --table STEP LAST PRECISION [-o FILE]\n"
+    "       laplace-cli [--separator=C] [--threads N] --table STEP LAST PRECISION [-o FILE]\n"
     "       laplace-cli --help | --version\n";
 
 // A command line that asks for nothing the driver can do; the message says why.
@@ -56,11 +58,21 @@ struct UsageError {
 
 struct Command {
   bool table = false;
+  unsigned threads = 0;  // 0: one a core
   std::optional<std::string> output;
   bool help = false;
   bool version = false;
   std::vector<std::u16string> operands;
 };
+
+unsigned threadCountFrom(std::string_view value) {
+  unsigned n = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (error != std::errc() || end != value.data() + value.size() || n == 0) {
+    throw UsageError{"число потоков должно быть целым числом от 1"};
+  }
+  return n;
+}
 
 char16_t separatorFrom(std::string_view value) {
   const std::u16string separator = FromUtf8(value);
@@ -84,6 +96,7 @@ struct Option {
 constexpr Option kOptions[] = {
     {"--separator", true, [](Command&, std::string_view v) { SetDecimalSeparator(separatorFrom(v)); }},
     {"--table", false, [](Command& c, std::string_view) { c.table = true; }},
+    {"--threads", true, [](Command& c, std::string_view v) { c.threads = threadCountFrom(v); }},
     {"-o", true,
      [](Command& c, std::string_view v) {
        if (v.empty()) throw UsageError{"после -o нужно имя файла"};
@@ -221,7 +234,8 @@ void run(const Command& command) {
     writeStandardOutput("laplace-cli " LAPLACE_VERSION "\n");
   } else if (command.table) {
     const std::vector<std::u16string>& texts = command.operands;
-    const std::string bytes = ExportTable(BuildValueTable(ReadTableRequest(texts[0], texts[1], texts[2])));
+    const std::string bytes =
+        ExportTable(BuildValueTable(ReadTableRequest(texts[0], texts[1], texts[2]), {}, command.threads));
     if (command.output) {
       writeFile(*command.output, bytes);
     } else {

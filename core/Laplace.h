@@ -14,9 +14,9 @@ namespace laplace {
 // ERangeError before any work.
 Extended ComputeLaplace(double z, double eps);
 
-// Asked now and then during a long integration with the number of integrand
-// evaluations so far; returning false stops the computation with EAbort.
-using KeepGoing = std::function<bool(std::int64_t evaluations)>;
+// Asked now and then during a long integration with the number of step
+// halvings done so far; returning false stops the computation with EAbort.
+using KeepGoing = std::function<bool(std::int64_t done)>;
 
 // The same computation, bit for bit, with a way to stop it.
 Extended ComputeLaplace(double z, double eps, const KeepGoing& keepGoing);

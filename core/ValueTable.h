@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +50,24 @@ TableRequest ReadTableRequest(std::u16string_view stepText, std::u16string_view 
 // The row count: ⌈last/step · 0.25⌉, no fewer than 0.
 int TableRowCount(double step, double last);
 
-// Computes every cell. keepGoing, when given, is asked with the number of cells
-// done after each cell and during long integrations; false stops with EAbort.
-ValueTable BuildValueTable(const TableRequest& request, const KeepGoing& keepGoing = {});
+// Computes every cell, on `threads` threads (0: one a core; 1: on the calling
+// thread alone), with the same texts whatever their number. keepGoing, when
+// given, is asked on the calling thread only, with the number of cells done:
+// on one thread after every cell and during long integrations, on several
+// every 10 ms. false stops every thread and ends with EAbort. A failing cell
+// ends the build with the error of the first failing cell in the table's order.
+ValueTable BuildValueTable(const TableRequest& request, const KeepGoing& keepGoing = {}, unsigned threads = 0);
+
+namespace detail {
+
+// Computes one cell. stillWanted, when not null, is to be passed to long
+// integrations: it tells them to stop when the build has ended.
+using ComputeCell = std::function<void(std::int64_t cell, const KeepGoing* stillWanted)>;
+
+// Runs compute for the cells 0 … count − 1 as BuildValueTable does for its own,
+// with its threads, questions, cancel and errors.
+void ComputeCells(std::int64_t count, unsigned threads, const KeepGoing& keepGoing, const ComputeCell& compute);
+
+}  // namespace detail
 
 }  // namespace laplace

@@ -16,7 +16,6 @@
 #include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTreeView>
-#include <bit>
 #include <optional>
 
 #include "core/Errors.h"
@@ -172,9 +171,7 @@ void TForm1::Button1Click() {
   const double z = ParseNumber(Edit1->text().toStdU16String());
   reading_ = nullptr;
   const double eps = ReadPrecision(ComboBox1->currentText().toStdU16String());
-  const ui::LongWork work(this, 0, [](std::int64_t evaluations) {
-    // After k halvings of the step the integrand has been evaluated 2^(k+2) + 1 times.
-    const int halvings = std::bit_width(std::uint64_t(evaluations - 1)) - 3;
+  const ui::LongWork work(this, 0, [](std::int64_t halvings) {
     return QStringLiteral("Вычисление Φ(z): шаг уменьшен вдвое %1 раз").arg(halvings);
   });
   const Extended value = ComputeLaplace(z, eps, work.keepGoing());
