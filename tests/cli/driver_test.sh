@@ -48,11 +48,12 @@ expect_usage_error --separator=, 1
 expect_usage_error --separator=, 1 0,01 2
 expect_usage_error --separator=,, 1 0,01
 for separator in 5 - + E ' '; do expect_usage_error "--separator=$separator" 1 0,01; done
+for threads in 0 -1 x 2x ""; do expect_usage_error --separator=, --threads "$threads" --table 0,01 5 0,0001; done
 [ -e "$work/single.txt" ] && fail "-o with a single value wrote a file"
 
 expect_output "$(cat <<'USAGE'
 usage: laplace-cli [--separator=C] ARGUMENT PRECISION
-       laplace-cli [--separator=C] --table STEP LAST PRECISION [-o FILE]
+       laplace-cli [--separator=C] [--threads N] --table STEP LAST PRECISION [-o FILE]
        laplace-cli --help | --version
 USAGE
 )" --help
@@ -98,6 +99,15 @@ run --separator=, --table 0,01 5 0,0001 -o "$work/table.txt"
 run --separator=, --table 0,01 5 0,0001 -o "$work/new.txt"
 [ "$(stat -c %a "$work/new.txt")" = "$(printf '%o' $((0666 & ~0$(umask))))" ] ||
   fail "a new file has permissions $(stat -c %a "$work/new.txt")"
+
+# Any number of threads writes the same bytes, huge arguments included.
+for threads in 1 2 5; do
+  run --separator=, --threads=$threads --table 0,01 5 0,0001
+  [ "$status" -eq 0 ] && cmp -s "$work/out" "$work/stdout.txt" || fail "--threads=$threads wrote other bytes ($err)"
+done
+"$cli" --separator=, --threads 1 --table 1,E300 1E301 0,00000001 >"$work/huge1.txt" || fail "huge table"
+run --separator=, --threads 3 --table 1,E300 1E301 0,00000001
+[ "$status" -eq 0 ] && cmp -s "$work/out" "$work/huge1.txt" || fail "huge table on 3 threads ($err)"
 
 # A write that fails midway leaves the old file whole and no temporary file behind.
 echo "the old table" >"$work/existing.txt"

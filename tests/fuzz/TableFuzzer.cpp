@@ -1,8 +1,6 @@
 // A table request from any three texts: ReadTableRequest → BuildValueTable →
 // ExportTable ends in the file's bytes or in a documented exception.
 
-#include <cmath>
-
 #include "core/Errors.h"
 #include "core/TableExport.h"
 #include "core/ValueTable.h"
@@ -15,11 +13,6 @@ namespace {
 // Bounds on the work of one input, so that each ends well within the fuzzer's
 // time budget. A few thousand cells cover every shape of table.
 constexpr int kMaxCells = 4000;
-// Until the integrator ends its sweep where the integrand has become zero for
-// good, a cell's time grows with its argument (10^6 takes 0.1 s, 10^12 hours):
-// tables whose arguments reach beyond this are skipped. Loosen it once every
-// argument answers at once.
-constexpr double kMaxArgument = 2000;
 
 }  // namespace
 
@@ -44,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Require(request.rows >= 0 && request.rows <= kMaxTableRows);
   fuzz::Require(request.valueDigits >= 0 && request.valueDigits <= 8);
   const int cells = request.rows * kTableColumns / 2;
-  if (cells > kMaxCells || std::fabs(request.step) * cells > kMaxArgument) return 0;
+  // Every argument answers at once, however large: only the count of cells bounds the work.
+  if (cells > kMaxCells) return 0;
 
   const ValueTable table = BuildValueTable(request);
   const std::string bytes = ExportTable(table);
