@@ -63,8 +63,10 @@
 //   - the last product is truncated (< 1):
 //     |V − W| < 1 + 2·3.2 + 1.0001·4.1 < 11.6 units.
 // How both bounds are checked: the tests compare with 113-bit and 200-bit references,
-// including arguments whose exact value lies within 2^−128 of a rounding boundary, and
-// with the first approximation alone against the second on random arguments.
+// including arguments whose exact value lies within 2^−128 of a rounding boundary. The
+// first bound was also measured once against the second approximation on 2·10^7 random
+// arguments (the integrand's, the whole domain, every binade): W − V was never negative
+// and at most 2^19.04 units.
 
 namespace laplace {
 
@@ -347,11 +349,12 @@ Extended Exp(Extended u) {
   const int shift = 47 - e;  // ≥ 101
   const Limb estimate = shift >= 128 ? 0 : MultiplyLimbs(m, exptables::k65536OverLn2).high >> (shift - 64);
 
-  const FirstApproximation first = ApproximateFirst(m, e, estimate + 3);
-  if (FarFromMidpoint(first.v)) return Make(Round(first.v.high, first.v.low), first.a);
-
-  const Approximation<4> second = Approximate<4, 13>(m, e, estimate + 1);
-  return Make(Round(second.v[3], second.v[2]), second.a);
+  FirstApproximation v = ApproximateFirst(m, e, estimate + 3);
+  if (!FarFromMidpoint(v.v)) {
+    const Approximation<4> second = Approximate<4, 13>(m, e, estimate + 1);
+    v = {{second.v[3], second.v[2]}, second.a};
+  }
+  return Make(Round(v.v.high, v.v.low), v.a);
 }
 
 }  // namespace laplace
