@@ -122,8 +122,8 @@ TEST(Exp, OfTinyArgumentsRoundsOnTheRightSideOfOne) {
 
 // Arguments whose exact e^u lies nearest a midpoint between two extended values, found
 // by scripts/find-exp-hard-cases and rounded there at 400 bits; each row says how near,
-// in units of the result's last place. Below about 2^−58 units the first approximation
-// cannot decide and the wider one does.
+// in units of the result's last place. Below about 2^−43 units (all of these rows) the
+// first approximation cannot decide and the wider one does.
 TEST(Exp, DecidesTheArgumentsNearestARoundingBoundary) {
   const ExpCase cases[] = {
       {-0x8000000000000001p-128L, 0xffffffffffffffffp-64L},  // 2^-64.2 units from a midpoint
