@@ -244,11 +244,13 @@ struct Rounded {
 Rounded Round(Limb top, Limb next) {
   const bool twoOrMore = (top >> 63) != 0;
   Rounded r{twoOrMore ? top : (top << 1) | (next >> 63), twoOrMore ? -62 : -63};
+  // Without a branch on the rounding bit, which is a coin toss: up to 2^64 carries into
+  // the exponent, as 2^63·2.
   const Limb half = twoOrMore ? next >> 63 : (next >> 62) & 1;
-  if (half != 0 && ++r.significand == 0) {
-    r.significand = Limb{1} << 63;
-    ++r.exponent;
-  }
+  r.significand += half;
+  const Limb carry = r.significand < half;
+  r.significand |= carry << 63;
+  r.exponent += static_cast<int>(carry);
   return r;
 }
 
