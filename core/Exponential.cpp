@@ -41,7 +41,7 @@
 // midpoint between two extended values), the exact value rounds as V does (no boundary
 // lies in between; e^−x is never exactly such a midpoint for x ≠ 0, by Lindemann's
 // theorem). Otherwise, rarely (about one random argument in 2^42), the general steps below
-// run on N = 4 limbs, whose bound of 13.8·2^−254 is far below the closeness to a boundary
+// run on N = 4 limbs, whose bound of 11.6·2^−254 is far below the closeness to a boundary
 // that any of the about 2^70 arguments may be expected to have (about 2^−(64+70), judged
 // as if the bits of e^u were random); that result is rounded as it stands.
 //
