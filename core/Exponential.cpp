@@ -8,15 +8,46 @@
 
 // e^u = e^−x for 0 < x < 2^10, in integer arithmetic on the bits.
 //
-// Reduction: k = ⌈x/L⌉ with L = ln2/65536, r = k·L − x ∈ [0, L), k = 65536a − 256j − i
-// with 0 ≤ i, j < 256, so that
+// Reduction: x = k·L − r with L = ln2/65536 and a small r ≥ 0, k = 65536a − 256j − i with
+// 0 ≤ i, j < 256, so that
 //     e^−x = 2^−a · 2^(j/256) · 2^(i/65536) · e^r.
-// e^r is its Taylor polynomial of degree D in Horner's form, 2^(j/256) and 2^(i/65536)
-// come from two tables, and 2^−a is the exponent. All of it is fixed point on N limbs of 64 bits
-// with two integer bits: a value is A/2^(64N−2); one unit, ε = 2^−(64N−2).
+// 2^(j/256) and 2^(i/65536) come from two tables, 2^−a is the exponent, and e^r is a short
+// Taylor polynomial. W = 2^(j/256)·2^(i/65536)·e^r lies in [1, 2.0001); V approximates it.
 //
-// Error bound, in units ε, of the approximation V of W = 2^(j/256)·2^(i/65536)·e^r
-// (W ∈ [1, 2)):
+// First approximation, on two limbs (values in units of 2^−126 unless said otherwise):
+//   - k is the estimate ⌊x/L⌋ − 1 or ⌊x/L⌋ from one product, plus 3, so that L < r ≤ 3L
+//     (< 2^−14.9) without settling k; W < 2^(1 + 2/65536). With L truncated to 2^−142,
+//     r comes out exactly as R·2^−142 for R = k·L' − x, computed modulo 2^128 (it is
+//     positive and below 2^127.1); L' < L by less than 2^−142, so r is short of the true
+//     k·L − x by less than k·2^−142 < 2^−116, and e^r by less than 2^−115.9.
+//   - e^r − 1 = r + r²/2 + r²·H, H = r/6 + r²/24 + r³/120 + r⁴/720 + (a tail below 2^−87):
+//     H by Horner's rule on the top limb of r (truncated by less than 2^−78), every sum
+//     truncated to units of 2^−66 (the coefficients too): each error weighs at most one
+//     unit of 2^−66 and is damped by r before the next, so H falls short by less than
+//     2^−80·(1 + 0.67 + 1.04 + 0.01) < 2.8·2^−80; r² on two limbs in units of 2^−156 with
+//     the product of the low limbs left out (< 3 such units); r²/2 truncated to 2^−142
+//     (< 2^−142); r²·H from the top limb of r² (short by < 2^−92·2^−17.3) truncated to
+//     2^−142: in all P ≤ e^r − 1 within 2.8·2^−80·2^−29.88 + 2^−109.3 + 2^−115.9 + 4·2^−142
+//     < 2^−107.5.
+//   - the table values are truncated (< 1 unit each); their product on two limbs leaves
+//     out the low limbs' product and truncates the two cross products (< 3·2^−124): T·F
+//     within 2·2·2^−126 + 3·2^−124 = 2^−122 of the exact product.
+//   - V = T·F + T·F·P, the second product as the first (< 3·2^−140) shifted to 2^−126
+//     (< 1 unit): |V − W| < 2^−122·1.0001 + 2.0001·2^−107.5 + 2^−125.8 < 2^−106.4,
+//     which is 2^19.6 units: kErrorUnits below is 2^20.
+// Every truncation is downwards, so V ≤ W; and W > 1 + L, so V ≥ 1.
+//
+// Rounding (Ziv's strategy): when V lies more than kErrorUnits from a rounding boundary (a
+// midpoint between two extended values), the exact value rounds as V does (no boundary
+// lies in between; e^−x is never exactly such a midpoint for x ≠ 0, by Lindemann's
+// theorem). Otherwise, rarely (about one random argument in 2^42), the general steps below
+// run on N = 4 limbs, whose bound of 11.6·2^−254 is far below the closeness to a boundary
+// that any of the about 2^70 arguments may be expected to have (about 2^−(64+70), judged
+// as if the bits of e^u were random); that result is rounded as it stands.
+//
+// The general steps, on N limbs of 64 bits with two integer bits (a value is A/2^(64N−2);
+// one unit, ε = 2^−(64N−2)): k settled to ⌈x/L⌉ so that 0 ≤ r < L, e^r by Horner's rule of
+// degree D, both table values and every product on N limbs. Error bound, in units ε:
 //   - r: x is exact on the wide grid of 2^−64(N+1) (its last bit is at least 2^−128,
 //     since x > 2^−65 here); L is truncated to N+1 limbs, so k·L is off by less than
 //     k·2^−64(N+1) < 2^−166 for N ≥ 2 (k < 2^26); r truncated to N limbs: |Δr| < 1.01.
@@ -24,26 +55,18 @@
 //   - coefficients 1/n!: truncated, each off by less than 1; every Horner product is
 //     truncated, off by less than 1; with r < L < 2^−16.5 these add up to less than
 //     2/(1 − L) < 2.01.
-//   - the Taylor tail beyond degree D: below r^(D+1)/(D+1)!·e^r, which is 2^−147 for
-//     N = 2, D = 7 and 2^−267 for N = 4, D = 13, both below ε/16.
-//   So the polynomial is within 1.02 + 2.01 + 0.07 < 3.2 of e^r (e^r < 1.0001); the
-//   two-limb evaluation below adds a correction term, within 1.01 more: < 4.3.
+//   - the Taylor tail beyond degree D: below r^(D+1)/(D+1)!·e^r, which is 2^−267 for
+//     N = 4, D = 13, below ε/16.
+//   So the polynomial is within 1.02 + 2.01 + 0.07 < 3.2 of e^r (e^r < 1.0001).
 //   - the two table values are truncated (< 1 each), their product too (< 1): it is
 //     within 1 + 1.0001·1 + 2·1 < 4.1 of 2^(j/256)·2^(i/65536) (< 2);
 //   - the last product is truncated (< 1):
-//     |V − W| < 1 + 2·4.3 + 1.0001·4.1 < 13.8 units. kErrorUnits below is 16.
-// Every truncation is downwards, and the constant terms 1 and 2^0 are exact, so V ≥ 1.
-// How it is checked: the tests compare with 113-bit and 200-bit references, including
-// arguments whose exact value lies within 2^−128 of a rounding boundary.
-//
-// Rounding (Ziv's strategy): when V lies more than 17 units from a rounding boundary (a
-// midpoint between two extended values), the exact value rounds as V does (no boundary
-// lies in between; e^−x is never exactly one for x ≠ 0, by
-// Lindemann's theorem). Otherwise, rarely (about one random argument in 2^57), the
-// same steps run on N = 4 limbs, whose bound of 13.8·2^−254 is far below the closeness to a
-// boundary that any of the about 2^70 arguments may be expected to have (about
-// 2^−(64+70), judged as if the bits of e^u were random); that result is rounded as it
-// stands.
+//     |V − W| < 1 + 2·3.2 + 1.0001·4.1 < 11.6 units.
+// How both bounds are checked: the tests compare with 113-bit and 200-bit references,
+// including arguments whose exact value lies within 2^−128 of a rounding boundary. The
+// first bound was also measured once against the second approximation on 2·10^7 random
+// arguments (the integrand's, the whole domain, every binade): W − V was never negative
+// and at most 2^19.04 units.
 
 namespace laplace {
 
@@ -89,16 +112,6 @@ Fixed<N> Add(Fixed<N> a, const Fixed<N>& b) {
   return a;
 }
 
-// a + units, for a count of units of the last bit.
-template <int N>
-Fixed<N> AddUnits(Fixed<N> a, Limb units) {
-  for (int i = 0; i < N && units != 0; ++i) {
-    a[i] += units;
-    units = a[i] < units;
-  }
-  return a;
-}
-
 // a·b truncated to N limbs; both factors and the product below 4. Column by column,
 // the least significant first, in a sum of three limbs (registers, not memory).
 template <int N>
@@ -133,40 +146,6 @@ Fixed<N> ExpOfReduced(const Fixed<N>& r) {
   Fixed<N> s = Load<N>(exptables::kInverseFactorial[Degree]);
   for (int n = Degree - 1; n >= 0; --n) s = Add<N>(Multiply<N>(s, r), Load<N>(exptables::kInverseFactorial[n]));
   return s;
-}
-
-// s·m·2^−(64+shift) for s on two limbs and m on one, truncated: a 192-bit product
-// shifted right by 64 + shift bits (0 < shift < 64).
-Fixed<2> TimesLimb(const Fixed<2>& s, Limb m, int shift) {
-  const LimbProduct top = MultiplyLimbs(s[1], m);
-  const LimbProduct bottom = MultiplyLimbs(s[0], m);
-  const Limb middle = top.low + bottom.high;
-  const Limb upper = top.high + (middle < top.low);
-  return {(middle >> shift) | (upper << (64 - shift)), upper >> shift};
-}
-
-// The same on two limbs, faster: r = y + rLow with y = ⌊r·2^80⌋·2^−80, held in one
-// limb, and rLow < 2^−80. Horner's rule runs on e^y, each step two limbs times one;
-// the steps from 1/7! to 1/4!, whose errors weigh y^4 < 2^−66 less, on one limb in
-// units of 2^−68 (their values are below 2^−4.5). Then e^r = e^y·(1 + rLow + …), where
-// rLow²/2 < 2^−161 is below a unit, and e^y·rLow needs only the top limb of e^y (the
-// rest weighs < 2^−16 units). The errors: each two-limb step truncates once, as in the
-// general case, and y is exact; the one-limb steps add less than 2^−6 units, the
-// correction less than 1.01: the general case's bound with one unit more.
-template <>
-Fixed<2> ExpOfReduced<2, 7>(const Fixed<2>& r) {
-  const Limb y = (r[1] << 18) | (r[0] >> 46);      // r·2^126 < 2^109.5, so y·2^80 < 2^63.5
-  const Limb rLow = r[0] & ((Limb{1} << 46) - 1);  // units of 2^−126
-  const auto coefficient = [](int n) -> const Limb(&)[exptables::kLimbs] { return exptables::kInverseFactorial[n]; };
-
-  Limb t = (coefficient(7)[0] << 6) | (coefficient(7)[1] >> 58);  // units of 2^−68
-  for (int n = 6; n >= 4; --n)
-    t = (MultiplyLimbs(t, y).high >> 16) + ((coefficient(n)[0] << 6) | (coefficient(n)[1] >> 58));
-  Fixed<2> s = {t << 58, t >> 6};  // to units of 2^−126
-  for (int n = 3; n >= 0; --n) s = Add<2>(TimesLimb(s, y, 16), Load<2>(coefficient(n)));
-
-  const LimbProduct correction = MultiplyLimbs(s[1], rLow);  // s·rLow, in units of 2^−126 after >> 62
-  return AddUnits<2>(s, (correction.high << 2) | (correction.low >> 62));
 }
 
 // The reduction works on N + 2 limbs: an integer limb on top of N + 1 fraction limbs,
@@ -220,18 +199,16 @@ bool Less(const Wide<N>& a, const Wide<N>& b) {
   return false;
 }
 
-// The approximation of e^−x: V·2^−a, V within kErrorUnits of 2^(j/256)·2^(i/65536)·e^r.
+// The approximation of e^−x: V·2^−a, V within the bound of its path of 2^(j/256)·2^(i/65536)·e^r.
 template <int N>
 struct Approximation {
   Fixed<N> v;
   int a;
 };
 
-constexpr Limb kErrorUnits = 16;
-
 template <int N, int Degree>
 Approximation<N> Approximate(Limb m, int e, Limb k) {
-  static_assert(N >= 2 && N + 1 <= 5 && N <= exptables::kLimbs && Degree <= exptables::kDegree);
+  static_assert(N >= 3 && N + 1 <= 5 && N <= exptables::kLimbs && Degree <= exptables::kDegree);
   const Wide<N> x = WideOf<N>(m, e);
   Wide<N> ln2Over65536{};  // the bound of r: L truncated to N + 1 limbs
   for (int i = 0; i <= N; ++i) ln2Over65536[i] = exptables::kLn2Over65536[N - i];
@@ -257,39 +234,108 @@ Approximation<N> Approximate(Limb m, int e, Limb k) {
   return {Multiply<N>(power, s), static_cast<int>(a)};
 }
 
-// V ∈ [1, 4) rounded to 64 bits, to nearest with ties upwards: V ≈ significand·2^exponent.
+// V ∈ [1, 4), given by its top two limbs (two integer bits), rounded to 64 bits, to nearest
+// with ties upwards: V ≈ significand·2^exponent.
 struct Rounded {
   Limb significand;
   int exponent;
 };
 
-template <int N>
-Rounded Round(const Fixed<N>& v) {
-  const Limb top = v[N - 1];
-  const Limb next = v[N - 2];
+Rounded Round(Limb top, Limb next) {
   const bool twoOrMore = (top >> 63) != 0;
   Rounded r{twoOrMore ? top : (top << 1) | (next >> 63), twoOrMore ? -62 : -63};
+  // Without a branch on the rounding bit, which is a coin toss: up to 2^64 carries into
+  // the exponent, as 2^63·2.
   const Limb half = twoOrMore ? next >> 63 : (next >> 62) & 1;
-  if (half != 0 && ++r.significand == 0) {
-    r.significand = Limb{1} << 63;
-    ++r.exponent;
-  }
+  r.significand += half;
+  const Limb carry = r.significand < half;
+  r.significand |= carry << 63;
+  r.exponent += static_cast<int>(carry);
   return r;
 }
 
-// Whether every value within kErrorUnits of V rounds as V does: the bits below V's last
-// significand bit lie farther than that from the midpoint, in units of the last bit of V.
-// (Across a power of two nothing changes: 2 is no midpoint, and V rounds to it from both
-// sides.)
-bool FarFromMidpoint(const Fixed<2>& v) {
-  const bool twoOrMore = (v[1] >> 63) != 0;
-  const Limb rest = twoOrMore ? v[0] : v[0] & ~(Limb{1} << 63);
-  const Limb half = twoOrMore ? Limb{1} << 63 : Limb{1} << 62;
-  const Limb distance = rest > half ? rest - half : half - rest;
-  return distance > kErrorUnits + 1;
+Extended Make(const Rounded& r, int a) { return FromBits({false, r.significand, r.exponent - a}); }
+
+// The first approximation, on two limbs (see the bound above).
+
+// A value on two limbs, in units given where it is used.
+struct Pair {
+  Limb high;
+  Limb low;
+};
+
+Pair Add(Pair a, Pair b) {
+  const Limb low = a.low + b.low;
+  return {a.high + b.high + (low < b.low), low};
 }
 
-Extended Make(const Rounded& r, int a) { return FromBits({false, r.significand, r.exponent - a}); }
+// a·b/2^64, truncated, without the product of the low limbs: short by less than 3 units.
+Pair MultiplyPairs(Pair a, Pair b) {
+  const LimbProduct top = MultiplyLimbs(a.high, b.high);
+  return Add(Add({top.high, top.low}, {0, MultiplyLimbs(a.high, b.low).high}), {0, MultiplyLimbs(a.low, b.high).high});
+}
+
+// ⌊1/n!·2^66⌋ and L truncated to 2^−142 (two limbs), from the tables (ln2/65536 has 16
+// leading zero bits there, 1/n! two integer bits).
+constexpr Limb InverseFactorial66(int n) {
+  return (exptables::kInverseFactorial[n][0] << 4) | (exptables::kInverseFactorial[n][1] >> 60);
+}
+constexpr Pair kLn2Over65536At142 = {(exptables::kLn2Over65536[0] << 14) | (exptables::kLn2Over65536[1] >> 50),
+                                     (exptables::kLn2Over65536[1] << 14) | (exptables::kLn2Over65536[2] >> 50)};
+
+// V in units of 2^−126 for k = 65536a − 256j − i with L < k·L − x ≤ 3L.
+struct FirstApproximation {
+  Pair v;
+  int a;
+};
+
+constexpr Limb kErrorUnits = Limb{1} << 20;
+
+FirstApproximation ApproximateFirst(Limb m, int e, Limb k) {
+  // R = k·L' − x in units of 2^−142, exact modulo 2^128, which holds it; x = m·2^(s−142).
+  const int s = e + 142;  // 14 ≤ s ≤ 88
+  const Pair x = s < 64 ? Pair{m >> (64 - s), m << s} : Pair{m << (s - 64), 0};
+  const LimbProduct kLow = MultiplyLimbs(k, kLn2Over65536At142.low);
+  const Limb kHigh = k * kLn2Over65536At142.high;  // only its low limb counts modulo 2^128
+  const Pair r = {kLow.high + kHigh - x.high - (kLow.low < x.low), kLow.low - x.low};
+
+  // H = r/6 + r²/24 + r³/120 + r⁴/720 on the top limb of r (units of 2^−78): the sums
+  // in units of 2^−66, H in units of 2^−80.
+  Limb sum = InverseFactorial66(6);
+  for (int n = 5; n >= 3; --n) sum = InverseFactorial66(n) + (MultiplyLimbs(sum, r.high).high >> 14);
+  const Limb h = MultiplyLimbs(sum, r.high).high;
+
+  // r² in units of 2^−156: r.high² + 2·r.high·r.low/2^64.
+  const LimbProduct square = MultiplyLimbs(r.high, r.high);
+  const Limb cross = MultiplyLimbs(r.high, r.low).high;
+  const Pair rSquared = Add(Add({square.high, square.low}, {0, cross}), {0, cross});
+
+  // P = e^r − 1 = r + r²/2 + r²·H in units of 2^−142.
+  const Pair halfSquare = {rSquared.high >> 15, (rSquared.high << 49) | (rSquared.low >> 15)};
+  const LimbProduct squareH = MultiplyLimbs(rSquared.high, h);  // units of 2^−172
+  const Pair p = Add(Add(r, halfSquare), {squareH.high >> 30, (squareH.high << 34) | (squareH.low >> 30)});
+
+  const Limb a = (k + 65535) / 65536;
+  const Limb q = 65536 * a - k;  // 256j + i
+  const Limb(&t)[exptables::kLimbs] = exptables::kPowerOfTwo[q / 256];
+  const Limb(&f)[exptables::kLimbs] = exptables::kFinePowerOfTwo[q % 256];
+  const Pair tf = MultiplyPairs({t[0], t[1]}, {f[0], f[1]});          // units of 2^−124
+  const Pair power = {(tf.high << 2) | (tf.low >> 62), tf.low << 2};  // units of 2^−126
+  const Pair tfp = MultiplyPairs(power, p);                           // units of 2^−140
+  return {Add(power, {tfp.high >> 14, (tfp.high << 50) | (tfp.low >> 14)}), static_cast<int>(a)};
+}
+
+// Whether every value within kErrorUnits of V (in units of 2^−126) rounds as V does: the
+// bits below V's last significand bit lie farther than that from the midpoint, in units of
+// the last bit of V. (Across a power of two nothing changes: 2 is no midpoint, and V
+// rounds to it from both sides.)
+bool FarFromMidpoint(Pair v) {
+  const bool twoOrMore = (v.high >> 63) != 0;
+  const Limb rest = twoOrMore ? v.low : v.low & ~(Limb{1} << 63);
+  const Limb half = twoOrMore ? Limb{1} << 63 : Limb{1} << 62;
+  const Limb distance = rest > half ? rest - half : half - rest;
+  return distance > kErrorUnits;
+}
 
 }  // namespace
 
@@ -298,20 +344,19 @@ Extended Exp(Extended u) {
   const Limb m = bits.significand;  // x = −u = m·2^e
   const int e = bits.exponent;
   assert((bits.negative || m == 0) && (m >> 63 != 0 || e < -128) && e <= -54);
-  const Extended one = FromBits({false, Limb{1} << 63, -63});
   // x ≤ 2^−65: 1 − x < e^−x < 1 lies above the midpoint 1 − 2^−65 below 1 (or is 1).
-  if (e < -128 || (e == -128 && m == Limb{1} << 63)) return one;
+  if (e < -128 || (e == -128 && m == Limb{1} << 63)) return FromBits({false, Limb{1} << 63, -63});
 
-  // k ≈ ⌈x·65536/ln2⌉ from 64 bits of 65536/ln2·2^47 (the product is m·c·2^(e−47));
-  // the reduction corrects it by one where needed.
+  // ⌊x·65536/ln2⌋ or one less, from 64 bits of 65536/ln2·2^47 (the product is m·c·2^(e−47)).
   const int shift = 47 - e;  // ≥ 101
-  const Limb k = (shift >= 128 ? 0 : MultiplyLimbs(m, exptables::k65536OverLn2).high >> (shift - 64)) + 1;
+  const Limb estimate = shift >= 128 ? 0 : MultiplyLimbs(m, exptables::k65536OverLn2).high >> (shift - 64);
 
-  const Approximation<2> fast = Approximate<2, 7>(m, e, k);
-  if (FarFromMidpoint(fast.v)) return Make(Round<2>(fast.v), fast.a);
-
-  const Approximation<4> slow = Approximate<4, 13>(m, e, k);
-  return Make(Round<4>(slow.v), slow.a);
+  FirstApproximation v = ApproximateFirst(m, e, estimate + 3);
+  if (!FarFromMidpoint(v.v)) {
+    const Approximation<4> second = Approximate<4, 13>(m, e, estimate + 1);
+    v = {{second.v[3], second.v[2]}, second.a};
+  }
+  return Make(Round(v.v.high, v.v.low), v.a);
 }
 
 }  // namespace laplace

@@ -122,8 +122,8 @@ TEST(Exp, OfTinyArgumentsRoundsOnTheRightSideOfOne) {
 
 // Arguments whose exact e^u lies nearest a midpoint between two extended values, found
 // by scripts/find-exp-hard-cases and rounded there at 400 bits; each row says how near,
-// in units of the result's last place. Below about 2^−58 units the first approximation
-// cannot decide and the wider one does.
+// in units of the result's last place. Below about 2^−43 units (all of these rows) the
+// first approximation cannot decide and the wider one does.
 TEST(Exp, DecidesTheArgumentsNearestARoundingBoundary) {
   const ExpCase cases[] = {
       {-0x8000000000000001p-128L, 0xffffffffffffffffp-64L},  // 2^-64.2 units from a midpoint
@@ -244,7 +244,7 @@ TEST(Exp, IsCorrectlyRoundedOnRandomArgumentsAcrossTheDomain) {
   }
 }
 
-TEST(Exp, IsCorrectlyRoundedAroundMultiplesOfLn2Over256AndTheDomainsEnds) {
+TEST(Exp, IsCorrectlyRoundedAroundMultiplesOfLn2Over256AndOfLn2AndTheDomainsEnds) {
   AgainstQuadruple reference;
   // Around k·ln2/256 the reduction's estimate of k is off by one on one side.
   const Extended step = 0x1.62e42fefa39ef358p-9L;  // ln2/256 to 64 bits
@@ -254,6 +254,13 @@ TEST(Exp, IsCorrectlyRoundedAroundMultiplesOfLn2Over256AndTheDomainsEnds) {
     for (int i = 0; i < 9; ++i, u = std::nextafter(u, -1000.0L)) {
       if (u >= detail::kExpUnderflow) reference.check(u);
     }
+  }
+  // Around every multiple of ln2 the exponent steps and the scaled value crosses 2.
+  const Extended ln2 = 0x1.62e42fefa39ef358p-1L;  // to 64 bits
+  for (int a = 1; - a * ln2 >= detail::kExpUnderflow; ++a) {
+    Extended v = -(a * ln2);
+    for (int i = 0; i < 8; ++i) v = std::nextafter(v, 0.0L);
+    for (int i = 0; i < 17; ++i, v = std::nextafter(v, -1000.0L)) reference.check(v);
   }
   Extended u = detail::kExpUnderflow;
   for (int i = 0; i < 50; ++i, u = std::nextafter(u, 0.0L)) reference.check(u);
