@@ -340,6 +340,7 @@ bool FarFromMidpoint(Pair v) {
 }  // namespace
 
 Extended Exp(Extended u) {
+  if (IsNaN(u)) return u;  // an integration of a NaN argument ends in NaN, as it would with expl
   const ExtendedBits bits = BitsOf(u);
   const Limb m = bits.significand;  // x = −u = m·2^e
   const int e = bits.exponent;

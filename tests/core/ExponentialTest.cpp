@@ -120,6 +120,9 @@ TEST(Exp, OfTinyArgumentsRoundsOnTheRightSideOfOne) {
   for (const ExpCase& c : cases) EXPECT_EQ(Hex(Exp(c.u)), Hex(c.expected)) << Hex(c.u);
 }
 
+// The integrator of a NaN argument reaches the exponential with NaN.
+TEST(Exp, OfNaNIsNaN) { EXPECT_TRUE(IsNaN(Exp(Limits::quiet_NaN()))); }
+
 // Arguments whose exact e^u lies nearest a midpoint between two extended values, found
 // by scripts/find-exp-hard-cases and rounded there at 400 bits; each row says how near,
 // in units of the result's last place. Below about 2^−43 units (all of these rows) the
