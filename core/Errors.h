@@ -13,7 +13,7 @@ struct Exception : std::runtime_error {
 struct EConvertError : Exception {  // a text that is not a number
   using Exception::Exception;
 };
-struct ERangeError : Exception {  // a text without the character it needs
+struct ERangeError : Exception {  // a text without the character it needs, a number out of range
   using Exception::Exception;
 };
 struct EOverflow : Exception {  // a result beyond the double range

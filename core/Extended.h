@@ -49,10 +49,6 @@ struct ExtendedBits {
 constexpr Raw80 RawOf(Extended x) { return x.raw(); }
 constexpr Extended FromRaw(Raw80 raw) { return Extended::FromRaw(raw); }
 
-// Until the integer exponential joins the core: e^u in the software arithmetic,
-// within a few units in the last place.
-Extended Exp(Extended u);
-
 #else
 
 // The 80 bits as they lie in memory (little-endian), padded to the type's size.
@@ -82,8 +78,6 @@ inline int Ilogb(Extended x) { return std::ilogb(x); }
 inline Extended RoundToEven(Extended x) { return std::rint(x); }
 inline std::uint64_t ToUInt64(Extended x) { return static_cast<std::uint64_t>(x); }
 inline Extended ScaleByPowerOfTwo(Extended x, int n) { return std::scalbn(x, n); }
-// Until the integer exponential joins the core: the C library's.
-inline Extended Exp(Extended u) { return std::exp(u); }
 
 #endif
 

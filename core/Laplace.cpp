@@ -4,6 +4,7 @@
 
 #include "core/Errors.h"
 #include "core/LaplaceDetail.h"
+#include "core/Precision.h"
 
 namespace laplace {
 
@@ -12,8 +13,10 @@ namespace {
 constexpr Extended kOneThird = Extended(1) / 3;  // the extended constant, not the double 0.333…
 constexpr double kTwoPi = 6.283185307179586;
 
-// How many integrand evaluations pass between two questions to KeepGoing.
-constexpr std::int64_t kAskEvery = 65536;
+// How many swept nodes pass between two questions to KeepGoing: about 0,1 ms of
+// work. The longest integration a precision allows (about 8 000 evaluations, once
+// the zero tail ends huge sweeps) is still asked.
+constexpr std::int64_t kAskEvery = 4096;
 
 Extended Integrate(double z, double eps, const KeepGoing* keepGoing, detail::IntegrationStats* stats) {
   const double a = 0.0;
@@ -37,15 +40,20 @@ Extended Integrate(double z, double eps, const KeepGoing* keepGoing, detail::Int
     h2 = stored(Extended(h2) * Extended(0.5));
     double x = stored(Extended(a) + h2);
     do {
-      M = stored(Integrand(x) + M);
+      const Extended f = Integrand(x);
+      M = stored(f + M);
+      ++evaluations;
+      // The integrand falls as x grows and is exactly +0 beyond the underflow
+      // bound, so once it is 0 every later node adds +0 and leaves M as it is.
+      // Ending here answers huge arguments at once; the full sweep's node would
+      // also stop moving once h is below its last bit, or overflow.
+      if (f == 0) break;
       x = stored(Extended(x) + h);
       if (keepGoing && --untilAsked == 0) {
         untilAsked = kAskEvery;
-        if (!(*keepGoing)(evaluations + 1)) throw EAbort();
+        if (!(*keepGoing)(refinements)) throw EAbort();
       }
-      ++evaluations;
     } while (x < b);
-    if (std::isinf(x)) throw EOverflow("Переполнение при вычислении: аргумент слишком велик");
     ++refinements;
   }
 
@@ -60,6 +68,9 @@ Extended Integrate(double z, double eps, const KeepGoing* keepGoing, detail::Int
 namespace detail {
 
 Extended ComputeLaplace(double z, double eps, const KeepGoing* keepGoing, detail::IntegrationStats* stats) {
+  CheckPrecision(eps);  // a zero or tiny eps would never end the halving
+  // Φ's limits; a sweep towards an infinite end would never end either.
+  if (std::isinf(z)) return Extended(z > 0 ? 1 : -1);
   // Φ is odd; the sweep over the nodes runs upwards from 0 only.
   if (z < 0) return -Integrate(-z, eps, keepGoing, stats);
   return Integrate(z, eps, keepGoing, stats);

@@ -2,9 +2,9 @@
 
 // The integrator with its counters exposed, for tests and benchmarks.
 
-#include <cmath>
 #include <cstdint>
 
+#include "core/Exponential.h"
 #include "core/Laplace.h"
 
 namespace laplace::detail {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/Errors.h"
 #include "core/Logarithm.h"
 #include "core/NumberParsing.h"
 
@@ -13,8 +14,9 @@ namespace laplace {
 namespace {
 
 constexpr int kSignificantDigits = 9;
-constexpr int kFormDigits = 18;   // digits of the intermediate decimal form
-constexpr int kMaxDecimals = 18;  // decimals written; more are cut, not rounded
+constexpr int kFormDigits = 18;             // digits of the intermediate decimal form
+constexpr int kMaxDecimals = 18;            // decimals written; more are cut, not rounded
+constexpr int kDigitsWithoutEffect = 5000;  // more decimals than this write the same text
 
 // A value as 0.d₁d₂d₃… × 10^exponent; no digits stands for zero.
 struct DecimalForm {
@@ -121,11 +123,17 @@ std::u16string fixed(const DecimalForm& form, int decimals) {
 std::u16string FormatFixed(Extended value, int digits) {
   if (IsNaN(value)) return u"NAN";
   if (IsInfinite(value)) return value < 0 ? u"-INF" : u"INF";
+  // Keeps exponent + digits within int. The exponent of a non-zero extended value
+  // is at least −4950, so from 4960 decimals on all nine digits are kept anyway.
+  digits = std::clamp(digits, 0, kDigitsWithoutEffect);
   const DecimalForm form = decimalForm(value, digits);
   return form.exponent > kSignificantDigits ? scientific(form, digits) : fixed(form, digits);
 }
 
 int DigitsFromPrecision(double eps) {
+  if (!(eps > 0) || std::isinf(eps)) {
+    throw EInvalidOp("Число десятичных знаков определено только для положительной конечной точности");
+  }
   const Extended quotient = -Ln(Extended(eps)) / Ln(Extended(10));
   // Rounding to a double first brings 6 + 2·10⁻¹⁷ (for 0.000001) back to 6.
   return int(std::ceil(stored(quotient)));

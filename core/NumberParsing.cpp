@@ -87,9 +87,7 @@ constexpr int kExponentStop = 500;  // an exponent is read until it reaches this
 
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-[[noreturn]] void notANumber(std::u16string_view text) {
-  throw EConvertError("«" + ToUtf8(text) + "» не является числом");
-}
+[[noreturn]] void notANumber(std::u16string_view text) { throw EConvertError(Quoted(text) + " не является числом"); }
 
 }  // namespace
 
@@ -172,7 +170,7 @@ double ParseNumber(std::u16string_view text) {
   // land one unit away from the double nearest to its decimal value.
   const double result = stored(value);
   if (std::isinf(result)) {
-    throw EOverflow("Число «" + ToUtf8(text) + "» вне диапазона чисел двойной точности");
+    throw EOverflow("Число " + Quoted(text) + " вне диапазона чисел двойной точности");
   }
   return result;
 }
@@ -180,8 +178,8 @@ double ParseNumber(std::u16string_view text) {
 int DigitsFromStepText(std::u16string_view text) {
   const auto last = text.rfind(DecimalSeparator());
   if (last == std::u16string_view::npos) {
-    const std::string separator = ToUtf8(std::u16string(1, DecimalSeparator()));
-    throw ERangeError("В шаге «" + ToUtf8(text) + "» нет десятичного разделителя «" + separator + "»");
+    const char16_t separator = DecimalSeparator();
+    throw ERangeError("В шаге " + Quoted(text) + " нет десятичного разделителя " + Quoted({&separator, 1}));
   }
   return int(text.size() - last - 1);
 }

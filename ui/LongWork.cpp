@@ -32,6 +32,9 @@ bool LongWork::ask(std::int64_t done) {
     dialog_->setAutoReset(false);
     dialog_->setAutoClose(false);
     dialog_->setMaximum(int(total_));  // 0: a busy indicator
+    // As wide as its widest text from the start: a dialog that grows while it counts looks restless.
+    dialog_->setLabelText(describe_(total_ > 0 ? total_ : done));
+    dialog_->setFixedWidth(dialog_->sizeHint().width());
     dialog_->show();
   }
   dialog_->setLabelText(describe_(done));

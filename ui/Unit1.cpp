@@ -2,23 +2,30 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCursor>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QSaveFile>
 #include <QScopeGuard>
-#include <bit>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 #include <optional>
 
 #include "core/Errors.h"
 #include "core/Laplace.h"
 #include "core/NumberFormatting.h"
 #include "core/NumberParsing.h"
+#include "core/Precision.h"
 #include "core/TableExport.h"
 #include "core/ValueTable.h"
+#include "ui/Application.h"
 #include "ui/LongWork.h"
 #include "ui/StringGrid.h"
 
@@ -57,6 +64,24 @@ void SaveFile(const QString& path, const std::string& bytes) {
                       .toStdString());
 }
 
+// A date as the save dialog lists it (the locale's short format).
+QString SampleDate() {
+  return QLocale::system().toString(QDateTime(QDate(2000, 12, 28), QTime(20, 59)), QLocale::ShortFormat);
+}
+constexpr int kDateColumnPadding = 8;
+
+// The precision list's rows at the form's item height.
+class ItemHeightDelegate : public QStyledItemDelegate {
+ public:
+  ItemHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+  }
+
+ private:
+  int height_;
+};
+
 void SetLook(QLabel* label, bool italic, const QColor& colour) {
   QFont font = label->font();
   font.setItalic(italic);
@@ -87,6 +112,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   header->setSectionResizeMode(QHeaderView::Fixed);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   header->setFixedHeight(20);
+  header->setSectionsClickable(false);  // a fixed row: a click on it selects nothing
   StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
   auto* copyCells = new QAction(StringGrid1);
@@ -99,6 +125,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
   SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
   SaveDialog1->selectFile(QStringLiteral("Таблица"));
+  // Qt's own dialog measures its date column for a short English date; ours is longer.
+  if (auto* files = SaveDialog1->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* columns = files->header();
+    columns->setStretchLastSection(false);
+    columns->setSectionResizeMode(0, QHeaderView::Stretch);
+    columns->resizeSection(3, files->fontMetrics().horizontalAdvance(SampleDate()) + 2 * kDateColumnPadding);
+  }
+
+  ComboBox1->setItemDelegate(new ItemHeightDelegate(13, ComboBox1));
 
   Label5->setCursor(Qt::PointingHandCursor);
   // The window's button-face background would make the label draw in ButtonText,
@@ -106,10 +141,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Label5->setForegroundRole(QPalette::WindowText);
   for (QWidget* watched : std::initializer_list<QWidget*>{Edit1, Edit2, Edit3, Label5})
     watched->installEventFilter(this);
-  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-  connect(Copy1, &QAction::triggered, this, &TForm1::Copy1Click);
-  connect(copyCells, &QAction::triggered, this, &TForm1::StringGrid1Copy);
+  const auto handler = [this](void (TForm1::*member)()) {
+    return [this, member] { run([this, member] { (this->*member)(); }); };
+  };
+  connect(Button1, &QPushButton::clicked, this, handler(&TForm1::Button1Click));
+  connect(Button2, &QPushButton::clicked, this, handler(&TForm1::Button2Click));
+  connect(Copy1, &QAction::triggered, this, handler(&TForm1::Copy1Click));
+  connect(copyCells, &QAction::triggered, this, handler(&TForm1::StringGrid1Copy));
   writeSeparators();
   FormCreate();
 }
@@ -129,11 +167,11 @@ void TForm1::Button1Click() {
     Edit1->setFocus();
     return;
   }
+  reading_ = Label1;
   const double z = ParseNumber(Edit1->text().toStdU16String());
-  const double eps = ParseNumber(ComboBox1->currentText().toStdU16String());
-  const ui::LongWork work(this, 0, [](std::int64_t evaluations) {
-    // After k halvings of the step the integrand has been evaluated 2^(k+2) + 1 times.
-    const int halvings = std::bit_width(std::uint64_t(evaluations - 1)) - 3;
+  reading_ = nullptr;
+  const double eps = ReadPrecision(ComboBox1->currentText().toStdU16String());
+  const ui::LongWork work(this, 0, [](std::int64_t halvings) {
     return QStringLiteral("Вычисление Φ(z): шаг уменьшен вдвое %1 раз").arg(halvings);
   });
   const Extended value = ComputeLaplace(z, eps, work.keepGoing());
@@ -142,7 +180,7 @@ void TForm1::Button1Click() {
 
 void TForm1::Button2Click() {
   const TableRequest request = ReadTableRequest(Edit2->text().toStdU16String(), Edit3->text().toStdU16String(),
-                                                ComboBox1->currentText().toStdU16String());
+                                                ComboBox1->currentText().toStdU16String(), &readingTable_);
   const std::int64_t cells = std::int64_t(request.rows) * 4;
   const ui::LongWork work(this, cells, [cells](std::int64_t done) {
     return QStringLiteral("Построение таблицы: вычислено %1 из %2 значений").arg(done).arg(cells);
@@ -199,7 +237,27 @@ ui::StringGridModel* TForm1::StringGrid1Cells() const {
   return static_cast<ui::StringGridModel*>(StringGrid1->model());
 }
 
+bool TForm1::run(const std::function<void()>& handler) {
+  const bool done = ui::RunHandler(this, handler, [this] { return failedFieldName(); });
+  reading_ = nullptr;
+  readingTable_ = TableText::None;
+  return done;
+}
+
+QString TForm1::failedFieldName() const {
+  const QLabel* name = reading_;
+  if (readingTable_ == TableText::Step) name = Label3;
+  if (readingTable_ == TableText::Last) name = Label4;
+  return name ? name->text() : QString();
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  bool filtered = true;  // a failed handler has used the event up
+  run([&] { filtered = filterEvent(watched, event); });
+  return filtered;
+}
+
+bool TForm1::filterEvent(QObject* watched, QEvent* event) {
   if (watched == Label5) {
     switch (event->type()) {
       case QEvent::Enter:
@@ -216,15 +274,32 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::MouseButtonRelease: {
         // The click comes first: the label stays pressed while the file is chosen
         // and written, and looks released afterwards even when saving failed.
-        const auto released = qScopeGuard([this] { Label5MouseUp(); });
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && Label5->rect().contains(mouse->position().toPoint())) Label5Click();
+        const bool click = mouse->button() == Qt::LeftButton && Label5->rect().contains(mouse->position().toPoint());
+        const auto released = qScopeGuard([this, click] {
+          Label5MouseUp();
+          // The dialog had the pointer, which may have moved off the link meanwhile.
+          if (click && !Label5->rect().contains(Label5->mapFromGlobal(QCursor::pos()))) Label5MouseLeave();
+        });
+        if (click) Label5Click();
         break;
       }
       default:
         break;
     }
     return QWidget::eventFilter(watched, event);
+  }
+  if (event->type() == QEvent::InputMethod) {
+    // Dead keys and Compose sequences type through an input method: the same filter, character by character.
+    auto* input = static_cast<QInputMethodEvent*>(event);
+    QString typed;
+    for (const QChar ch : input->commitString()) {
+      char16_t Key = ch.unicode();
+      Edit1KeyPress(Key);
+      if (Key != 0 && Key != u'\b') typed += QChar(Key);  // a committed Backspace is no text
+    }
+    input->setCommitString(typed, input->replacementStart(), input->replacementLength());
+    return false;
   }
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto* keyEvent = static_cast<QKeyEvent*>(event);

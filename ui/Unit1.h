@@ -7,10 +7,14 @@
 //
 // How a click travels: a handler below reads the controls' texts, hands them to
 // core/ (ParseNumber, ComputeLaplace, FormatFixed) and writes the answer into a
-// control. When core/ throws, the handler simply stops; Application::notify shows
-// the message in the error box and the window goes on.
+// control. When core/ throws, the handler simply stops; the wrapper that every
+// entry point runs it through (ui::RunHandler) shows the message in the error box,
+// led by the name of the field whose text failed, and the window goes on.
 
 #include <QWidget>
+#include <functional>
+
+#include "core/ValueTable.h"
 
 #include "ui_Unit1.h"
 
@@ -57,7 +61,17 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void changeEvent(QEvent* event) override;
 
  private:
+  // Runs a handler from an entry point (a click, a key, the link's release); a
+  // failure ends in the error box over the window.
+  bool run(const std::function<void()>& handler);
+  bool filterEvent(QObject* watched, QEvent* event);
+  // The name of the field whose text a failed handler was reading, or empty.
+  QString failedFieldName() const;
   void writeSeparators();
+
+  // Where a running handler reads a field's text: the error box names that field.
+  const QLabel* reading_ = nullptr;
+  laplace::TableText readingTable_ = laplace::TableText::None;
 
   // The decimal separator that the numbers on the window are written with.
   QChar writtenSeparator_ = u',';

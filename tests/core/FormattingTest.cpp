@@ -3,6 +3,7 @@
 #include <iomanip>
 #include <limits>
 
+#include "core/Errors.h"
 #include "core/NumberFormatting.h"
 #include "core/NumberParsing.h"
 #include "core/Utf8.h"
@@ -90,6 +91,57 @@ TEST(DigitsFromPrecision, GivesTheDecimalsOfEveryPrecisionItem) {
   const std::pair<double, int> table[] = {{0.01, 2},     {0.001, 3},     {0.0001, 4},    {0.00001, 5},
                                           {0.000001, 6}, {0.0000001, 7}, {0.00000001, 8}};
   for (auto [eps, digits] : table) EXPECT_EQ(DigitsFromPrecision(eps), digits) << eps;
+}
+
+// Outside the precision items too, as the formula gives it.
+TEST(DigitsFromPrecision, GivesTheCeilingForEveryPositiveFiniteDouble) {
+  const std::pair<double, int> table[] = {{0.5, 1},
+                                          {0.1, 1},
+                                          {1, 0},
+                                          {5, 0},
+                                          {1e-9, 9},
+                                          {1e-20, 20},
+                                          {1e15, -15},
+                                          {1e300, -300},
+                                          {5e-324, 324},
+                                          {2.2250738585072014e-308, 308},
+                                          {1.7976931348623157e308, -308}};
+  for (auto [eps, digits] : table) EXPECT_EQ(DigitsFromPrecision(eps), digits) << eps;
+}
+
+// ln of these gives no integer: an int conversion of ±∞ or NaN is undefined.
+TEST(DigitsFromPrecision, RefusesZeroNegativeAndNonFinitePrecisions) {
+  for (double eps : {0.0, -0.0, -0.01, -5e-324, kInf, -kInf, std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_THROW(DigitsFromPrecision(eps), EInvalidOp) << eps;
+  }
+}
+
+TEST(FormatFixed, WritesNegativeDigitsAsZeroAndHugeOnesAsTheLargestThatMatter) {
+  const Extended values[] = {0.0L,
+                             5.0L,
+                             123.0L,
+                             999.0L,
+                             -2.5L,
+                             0.682689492137L,
+                             1e20L,
+                             -1234567890.5L,
+                             1e-300L,
+                             -1e-4000L,
+                             std::numeric_limits<Extended>::denorm_min(),
+                             1e4000L};
+  for (Extended value : values) {
+    const std::u16string none = FormatFixed(value, 0);
+    const std::u16string most = FormatFixed(value, 5000);
+    for (int digits : {-1, -3, -21, -1000, std::numeric_limits<int>::min()}) {
+      EXPECT_EQ(ToUtf8(FormatFixed(value, digits)), ToUtf8(none)) << double(value) << " with " << digits;
+    }
+    for (int digits :
+         {4960, 5001, 1'000'000, std::numeric_limits<int>::max() - 4000, std::numeric_limits<int>::max()}) {
+      EXPECT_EQ(ToUtf8(FormatFixed(value, digits)), ToUtf8(most)) << double(value) << " with " << digits;
+    }
+  }
+  EXPECT_EQ(ToUtf8(FormatFixed(123, -3)), "123");
+  EXPECT_EQ(ToUtf8(FormatFixed(1e20, 5000)), "1E20");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/Errors.h"
 #include "core/Laplace.h"
@@ -48,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // The test is met although the true value is 0.9999994267.
                     IntegralCase{5, 1e-4, 1, 9, 0.999997115015, "1,0000"},
                     IntegralCase{5, 1e-8, 6, 257, 0.999999426697, "0,99999943"},
-                    IntegralCase{1000, 1e-4, 9, 2049, 0.999999999316, "1,0000"},
+                    // Nine halvings as the full sweep; its nodes beyond t ≈ 37.6 add +0 and are skipped.
+                    IntegralCase{1000, 1e-4, 9, 91, 0.999999999316, "1,0000"},
                     IntegralCase{0.001, 1e-8, 0, 5, 0.000797884428, "0,00079788"},
                     // Odd in z: the negative side mirrors the positive one exactly.
                     IntegralCase{-1, 1e-4, 4, 65, -0.682689492458, "-0,6827"},
@@ -72,23 +76,68 @@ TEST(ComputeLaplace, FarTailsGiveOneWithoutError) {
   for (double z : {40.0, 200.0, 1e4}) EXPECT_EQ(ToUtf8(FormatFixed(ComputeLaplace(z, 1e-4), 4)), "1,0000") << z;
 }
 
+// Results that the full sweep over every node gave, bit for bit, for arguments
+// whose sweep now ends where the integrand has become 0 for good.
+TEST(ComputeLaplace, EndingTheSweepAtTheZeroTailKeepsTheFullSweepsResult) {
+  struct Case {
+    double z;
+    double eps;
+    int refinements;
+    Extended value;
+  };
+  for (const Case& c : {
+           Case{37.6, 1e-3, 4, 0xf.ffff917659015b7p-4L}, Case{38, 1e-8, 5, 0xf.ffffffffffff9e9p-4L},
+           Case{40, 1e-2, 4, 0xf.fffdb8329fae4d5p-4L}, Case{40, 1e-8, 5, 0x8.000000000000357p-3L},
+           Case{75, 1e-6, 6, 0xf.ffffffffffff9e9p-4L}, Case{200, 1e-3, 7, 0xf.ffffffffffe54a0p-4L},
+           Case{1000, 1e-8, 9, 0xf.ffffffd104824d2p-4L}, Case{12345.678, 1e-5, 13, 0xf.fffffffffffd39dp-4L},
+           Case{1e5, 1e-4, 16, 0xf.fffffffffffa08cp-4L}, Case{-3e4, 1e-7, 14, -0xf.fffffffd497bcfap-4L},
+           Case{-50, 1e-8, 5, -0xf.ffffffffffe54a0p-4L},
+           Case{1e9, 1e-4, 29, 0xf.fffffffa0296cc7p-4L},  // 2^31 + 1 evaluations before, a few seconds
+       }) {
+    detail::IntegrationStats stats;
+    EXPECT_EQ(detail::ComputeLaplace(c.z, c.eps, nullptr, &stats), c.value) << c.z << " " << c.eps;
+    EXPECT_EQ(stats.refinements, c.refinements) << c.z << " " << c.eps;
+  }
+}
+
+TEST(ComputeLaplace, HugeArgumentsAnswerAtOnceAtEveryPrecision) {
+  // Their full sweeps would take hours, never end (the node stops moving once the
+  // step is below its last bit) or run past the largest double.
+  const char16_t* const shown[] = {u"1,00", u"1,000", u"1,0000", u"1,00000", u"1,000000", u"1,0000000", u"1,00000000"};
+  for (const char16_t* argument : {u"1E9", u"1E12", u"1E20", u"1E300", u"1,7E308", u"1,7976931348623157E308"}) {
+    for (const bool negative : {false, true}) {
+      const double z = ParseNumber((negative ? u"-" : u"") + std::u16string(argument));
+      for (int p = 0; p < 7; ++p) {
+        const double eps = ParseNumber(u"0," + std::u16string(std::size_t(p) + 1, u'0') + u"1");
+        detail::IntegrationStats stats;
+        const Extended value = detail::ComputeLaplace(z, eps, nullptr, &stats);
+        EXPECT_EQ(FormatFixed(value, DigitsFromPrecision(eps)), (negative ? u"-" : u"") + std::u16string(shown[p]))
+            << ToUtf8(argument) << " at " << eps;
+        // Each halving of the step costs one node until the nodes fall below the
+        // zero tail (about 1100 halvings for the largest double).
+        EXPECT_LT(stats.evaluations, 20'000) << ToUtf8(argument) << " at " << eps;
+      }
+    }
+  }
+}
+
 TEST(ComputeLaplace, KeepGoingChangesNothingAndCanStop) {
   std::int64_t asked = 0;
   const KeepGoing count = [&](std::int64_t) { return ++asked, true; };
-  for (double z : {0.0, 1.0, 5.0, 1000.0, 1e5}) {
+  for (double z : {0.0, 1.0, 5.0, 1000.0, 1e5, 1e300}) {
     for (double eps : {1e-2, 1e-4, 1e-8}) EXPECT_EQ(ComputeLaplace(z, eps, count), ComputeLaplace(z, eps)) << z;
   }
-  EXPECT_GT(asked, 0) << "long integrations must ask";
-
-  std::int64_t lastSeen = 0;
-  const KeepGoing stop = [&](std::int64_t evaluations) {
-    lastSeen = evaluations;
-    return evaluations < 1'000'000;
+  EXPECT_GT(asked, 0) << "long integrations must ask";  // 1 at 10^−8 takes 8 193 evaluations
+  // Asked every 4 096 swept nodes with the halvings done so far: the sweeps of
+  // the first 10 halvings hold 2^12 − 4 nodes, so the first question comes
+  // during the 11th, with 10 done.
+  std::vector<std::int64_t> seen;
+  const KeepGoing stop = [&](std::int64_t halvings) {
+    seen.push_back(halvings);
+    return false;
   };
-  // 10^12 would take hours; the question comes every 65 536 evaluations.
-  EXPECT_THROW(ComputeLaplace(1e12, 1e-8, stop), EAbort);
-  EXPECT_GE(lastSeen, 1'000'000);
-  EXPECT_LT(lastSeen, 1'000'000 + 65536 + 1);
+  EXPECT_THROW(ComputeLaplace(1, 1e-8, stop), EAbort);
+  EXPECT_EQ(seen, std::vector<std::int64_t>{10});
 }
 
 }  // namespace

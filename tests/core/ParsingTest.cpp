@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "core/Errors.h"
@@ -135,6 +136,44 @@ TEST(DigitsFromStepText, UsesTheCurrentSeparator) {
   WithSeparator point(u'.');
   EXPECT_EQ(DigitsFromStepText(u"0.010"), 3);
   EXPECT_THROW(DigitsFromStepText(u"0,01"), ERangeError);
+}
+
+// A NUL cut the window's message short; a long number made it as wide as the screen.
+TEST(ParsingErrors, QuoteTheTextVisiblyAndShortly) {
+  // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on u"1" + a temporary.
+  std::u16string nul = u"1";
+  nul += u'\0';
+  nul += u'5';
+  std::u16string huge = u"1";
+  huge.append(320, u'0');
+  const std::u16string hugeInvalid = huge + u"x";
+  struct Case {
+    std::function<void()> read;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {[&] { ParseNumber(nul); }, nul},
+      {[&] { ParseNumber(huge); }, huge},
+      {[&] { ParseNumber(hugeInvalid); }, hugeInvalid},
+      {[&] { DigitsFromStepText(nul); }, nul},
+      {[&] { DigitsFromStepText(huge); }, huge},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.read();
+      ADD_FAILURE() << "no error for " << Quoted(c.text);
+    } catch (const Exception& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(Quoted(c.text)), std::string::npos) << message;
+      EXPECT_EQ(message.find('\0'), std::string::npos) << message;
+      EXPECT_LT(message.size(), 200u) << message;
+    }
+  }
+  try {
+    ParseNumber(nul);
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "«1\\x005» не является числом");
+  }
 }
 
 }  // namespace

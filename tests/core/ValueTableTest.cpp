@@ -104,6 +104,30 @@ TEST(ReadTableRequest, RefusesInTheOrderTheTextsAreRead) {
   }
 }
 
+TEST(ReadTableRequest, NamesTheTextThatFailed) {
+  struct Case {
+    const char16_t* step;
+    const char16_t* last;
+    TableText failed;
+  };
+  // clang-format off
+  for (const Case& c : {Case{u"", u"", TableText::Step},  // both bad: the step is read first
+                        Case{u"0,0x", u"5", TableText::Step},
+                        Case{u"1,0E500", u"5", TableText::Step},
+                        Case{u"0,01", u"", TableText::Last},
+                        Case{u"0,01", u"1E500", TableText::Last},
+                        Case{u"0,0", u"5", TableText::None},  // a zero step: the pair fails, not one text
+                        Case{u"0,01", u"5000", TableText::None}}) {
+    // clang-format on
+    TableText failed = TableText::Step;
+    EXPECT_THROW(ReadTableRequest(c.step, c.last, u"0,0001", &failed), Exception) << ToUtf8(c.step);
+    EXPECT_EQ(failed, c.failed) << ToUtf8(c.step) << " " << ToUtf8(c.last);
+  }
+  TableText failed = TableText::Step;
+  ReadTableRequest(u"0,01", u"5", u"0,0001", &failed);
+  EXPECT_EQ(failed, TableText::None);
+}
+
 TEST(ReadTableRequest, TooLargeATableNamesItsRowCount) {
   try {
     ReadTableRequest(u"0,01", u"5000", u"0,0001");
@@ -113,10 +137,12 @@ TEST(ReadTableRequest, TooLargeATableNamesItsRowCount) {
   }
 }
 
+// On one thread the question comes after every cell; on several, see TableThreadsTest.
 TEST(ValueTable, StopsWhenAskedAndCountsCells) {
   const TableRequest request = ReadTableRequest(u"0,01", u"5", u"0,0001");
   std::int64_t lastSeen = 0;
-  EXPECT_THROW(BuildValueTable(request, [&](std::int64_t cells) { return (lastSeen = cells) < 100; }), EAbort);
+  const KeepGoing stopAt100 = [&](std::int64_t cells) { return (lastSeen = cells) < 100; };
+  EXPECT_THROW(BuildValueTable(request, stopAt100, 1), EAbort);
   EXPECT_EQ(lastSeen, 100);
 }
 
@@ -125,16 +151,16 @@ TEST(ValueTable, AskingChangesNothingInTheTexts) {
     std::u16string_view step, last, precision;
     bool longCells;  // integrations long enough to be asked within a cell too
   };
-  const std::array<Case, 4> cases{{
+  const std::array<Case, 3> cases{{
       {u"0,01", u"5", u"0,0001", false},
-      {u"0,5", u"2", u"0,00000001", false},
       {u"-0,25", u"-3", u"0,01", false},
-      {u"30000,0", u"120000", u"0,00000001", true},
+      {u"0,5", u"2", u"0,00000001", true},  // 8 193 evaluations for 1
   }};
   for (const Case& c : cases) {
     const TableRequest request = ReadTableRequest(c.step, c.last, c.precision);
     std::int64_t asked = 0;
-    const ValueTable withQuestions = BuildValueTable(request, [&](std::int64_t) { return ++asked, true; });
+    const KeepGoing count = [&](std::int64_t) { return ++asked, true; };
+    const ValueTable withQuestions = BuildValueTable(request, count, 1);
     EXPECT_EQ(withQuestions.cells, BuildValueTable(request).cells) << ToUtf8(c.step);
     if (c.longCells)
       EXPECT_GT(asked, 4 * request.rows) << ToUtf8(c.step);

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # End to end, as a user does it: start the window on a private X server, type a
-# table step and a last value, build the table, save it through the save link and
+# table step and a last value (with letters through a dead key and a Compose
+# sequence after the step, which the key filter must drop), build the table, save it through the save link and
 # the real save dialog, and compare the file byte for byte with what laplace-cli
 # writes for the same table. Then close the window and expect a clean exit.
 #
 # Usage: save_table.sh LAPLACE LAPLACE_CLI
-# Needs Xvfb, xauth, xdotool and python3; needs no DISPLAY and no stdin.
+# Needs Xvfb, xauth, setxkbmap, xdotool and python3; needs no DISPLAY and no stdin.
 set -uo pipefail
 
 if [ $# -ne 2 ]; then
@@ -19,7 +20,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # Only the private X server below is ever talked to.
 unset DISPLAY XAUTHORITY WAYLAND_DISPLAY
 
-for tool in Xvfb xauth xdotool python3; do
+for tool in Xvfb xauth setxkbmap xdotool python3; do
   if ! command -v "$tool" >/dev/null; then
     echo "save_table: $tool is missing (scripts/install-deps installs it)" >&2
     exit 1
@@ -147,6 +148,9 @@ wait_for 15 "Xvfb to start" xvfb_ready
 export DISPLAY=:$(head -n 1 "$work/display")
 export XAUTHORITY=$work/client.auth
 xauth -q add "$DISPLAY" . "$cookie" || fail "xauth for the clients"
+# A keyboard with dead keys and a Compose key, so that both are in the keymap before
+# the program starts: xdotool need not remap keys while it types.
+timeout 10 setxkbmap -layout us -variant intl -option compose:ralt || fail "setxkbmap"
 
 # --- The program, in the Russian locale, with a fresh home so that no saved
 # dialog state or desktop theme of the machine takes part. ----------------------
@@ -155,7 +159,7 @@ chmod 700 "$work/runtime"
 cd "$work" || fail "cd $work"
 env -u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
-  QT_QPA_PLATFORM=xcb LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 LANGUAGE=ru \
+  QT_QPA_PLATFORM=xcb QT_IM_MODULE=compose LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 LANGUAGE=ru \
   "$laplace" </dev/null >"$work/app.log" 2>&1 &
 app_pid=$!
 
@@ -172,6 +176,10 @@ timeout 5 xdotool windowfocus --sync "$main" || fail "could not focus the window
 
 # --- Step and last value, then the table. -------------------------------------
 retype_field $((167 + 29)) $((112 + 10)) "$step_typed"  # Edit2
+# An input method turns these into "é" and "–": were they let through, the step
+# would not read as a number and an error box would open instead of the table.
+timeout 5 xdotool key --delay 30 dead_acute e || fail "xdotool key dead_acute e"
+timeout 5 xdotool key --delay 30 Multi_key minus minus period || fail "xdotool key Multi_key minus minus period"
 retype_field $((371 + 27)) $((112 + 10)) "$last"        # Edit3
 click "$main" $((387 + 76)) $((56 + 12))                # Button2, "Таблица"
 

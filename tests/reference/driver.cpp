@@ -8,7 +8,7 @@
 //   prec   D               DigitsFromPrecision(D)              -> integer
 //   steptext S HEX         DigitsFromStepText(text)            -> integer | ERangeError
 //   laplace D D            ComputeLaplace(z, eps)              -> XT
-//   expl   XT              Exp(XT), the exponential the integrator uses -> XT
+//   exp    XT              Exp(XT), the integrand's exponential       -> XT
 //   ln     XT              Ln(XT)                              -> XT
 //
 // XT is an extended value as its 80 bits in 20 hex digits (sign and exponent,
@@ -27,6 +27,7 @@
 #include <string>
 
 #include "core/Errors.h"
+#include "core/Exponential.h"
 #include "core/Extended.h"
 #include "core/Laplace.h"
 #include "core/Logarithm.h"
@@ -88,7 +89,11 @@ std::string run(const std::string& line) {
     }
     if (op == "format") {
       setSeparator(a);
-      return "[" + ToUtf8(FormatFixed(readExtended(b), std::stoi(c))) + "]";
+      // Appended rather than "[" + text: g++ 12 at -O3 warns falsely (-Wrestrict) on
+      // a literal plus a temporary string.
+      std::string bracketed(1, '[');
+      bracketed += ToUtf8(FormatFixed(readExtended(b), std::stoi(c)));
+      return bracketed += ']';
     }
     if (op == "prec") return std::to_string(DigitsFromPrecision(readDouble(a)));
     if (op == "steptext") {
@@ -96,7 +101,7 @@ std::string run(const std::string& line) {
       return std::to_string(DigitsFromStepText(readText(b)));
     }
     if (op == "laplace") return writeExtended(ComputeLaplace(readDouble(a), readDouble(b)));
-    if (op == "expl") return writeExtended(Exp(readExtended(a)));
+    if (op == "exp") return writeExtended(Exp(readExtended(a)));
     if (op == "ln") return writeExtended(Ln(readExtended(a)));
     return "unknown-operation";
   } catch (const EConvertError&) {

@@ -10,7 +10,7 @@ the core cannot hide behind the same fault here.
 The script writes cases, runs the core's reference_driver once over all of them,
 and compares each answer with the model's. Exit status 1 lists the first mismatches.
 
-    model.py --driver PATH [--seed N] [--count N] [--laplace N] [--show N]
+    model.py --driver PATH [--seed N] [--count N] [--exp N] [--laplace N] [--show N]
 """
 
 import argparse
@@ -1024,9 +1024,9 @@ def same_ext(want, got):
     return ext_to_bits(want) == got
 
 
-# Counted and shown, but no fault of the core: the C library's exponential need not be
-# correctly rounded, so results computed with a correctly rounded one may differ.
-INFORMATIONAL = {"Laplace, correct exp", "Laplace shown text, correct exp", "expl not correctly rounded"}
+# Counted and shown, but no fault of the core: an argument that the reference itself
+# cannot round at its precision (none is expected).
+INFORMATIONAL = {"Exp undecided (info)"}
 
 
 class Report:
@@ -1109,9 +1109,9 @@ def check_step_text(driver, cases, report):
         report.add("DigitsFromStepText", want == got, "text=%r sep=%r" % (t, sep), want, got)
 
 
-def check_laplace(driver, cases, report, correct_exp):
-    """Against the core twice: with the core's own exponential (the integration must match bit for bit),
-    and, when asked, with the correctly rounded exponential (the difference is the library's exp)."""
+def check_laplace(driver, cases, report, rng, exp_sample):
+    """The integration, bit for bit, with the core's exponential, which in turn must be the
+    correctly rounded one on the arguments that the integrations ask for (a sample of them)."""
     got = run_driver(driver, ["laplace %s %s" % (dbl_to_bits(z), dbl_to_bits(e)) for z, e in cases])
     # The arguments of the exponential depend on the refinements, which depend on its
     # values: ask the core for the values of new arguments until no new one turns up.
@@ -1119,34 +1119,90 @@ def check_laplace(driver, cases, report, correct_exp):
     for _ in range(20):
         pending = set()
 
-        def library_exp(x):
+        def core_exp(x):
             key = ext_to_bits(x)
             if key in table:
                 return bits_to_ext(table[key])
             pending.add(key)
             return from_float(math.exp(float_approx(x)))  # a stand-in until the core's value is known
 
-        results = [Integrator(library_exp).compute(z, e) for z, e in cases]
+        results = [Integrator(core_exp).compute(z, e) for z, e in cases]
         if not pending:
             break
         keys = sorted(pending)
-        table.update(zip(keys, run_driver(driver, ["expl %s" % k for k in keys])))
+        table.update(zip(keys, run_driver(driver, ["exp %s" % k for k in keys])))
     else:
         sys.exit("the exponential's arguments kept changing: no stable ComputeLaplace run")
     for (z, e), answer, result in zip(cases, got, results):
-        what = "z=%s eps=%s" % (describe_x(z), describe_x(e))
         want = ext_to_bits(result)
-        report.add("ComputeLaplace", want == answer, what + " (library exp)", want, answer)
-        if correct_exp:
-            ideal = Integrator(exp_ext).compute(z, e)
-            same = ext_to_bits(ideal) == answer
-            shown_model = format_fixed(ideal, int(digits_from_precision(e)), ",")
-            shown_core = format_fixed(bits_to_ext(answer), int(digits_from_precision(e)), ",")
-            report.add("Laplace, correct exp", same, what, ext_to_bits(ideal), answer)
-            report.add("Laplace shown text, correct exp", shown_model == shown_core, what, shown_model, shown_core)
-    if correct_exp:
-        exp_diff = sum(1 for k, v in table.items() if ext_to_bits(exp_ext(bits_to_ext(k))) != v)
-        report.counts["expl not correctly rounded"] = (len(table), exp_diff)
+        report.add("ComputeLaplace", want == answer, "z=%s eps=%s" % (describe_x(z), describe_x(e)), want, answer)
+    asked = sorted(table.items())
+    for k, v in rng.sample(asked, min(exp_sample, len(asked))):
+        compare_exp(bits_to_ext(k), v, "Exp, integrand's args", report)
+
+
+# --------------------------------------------------------------------------
+# The integrand's exponential, against mpmath
+
+EXP_BITS = 200
+
+
+def exp_mp(x):
+    """e^x rounded to extended, from mpmath at EXP_BITS bits; None when those cannot decide."""
+    import mpmath  # Debian's python3-mpmath; only this check needs it
+
+    with mpmath.workprec(EXP_BITS):
+        y = mpmath.exp(mpmath.ldexp(mpmath.mpf(-x.m if x.neg else x.m), x.e))  # the argument is exact
+    # y = man·2^exp > 0; normalize man to 256 bits and round its top 64 to nearest.
+    man, ex = int(y.man), int(y.exp)
+    ex -= 256 - man.bit_length()
+    man <<= 256 - man.bit_length()
+    q, rest, half = man >> 192, man & ((1 << 192) - 1), 1 << 191
+    if abs(rest - half) <= 1 << (256 - (EXP_BITS - 10)):  # far beyond mpmath's own error of a few units
+        return None
+    if rest > half:
+        q += 1
+    return to_fmt(X("f", False, q, ex + 192), EXT)
+
+
+def compare_exp(x, got, kind, report):
+    want = exp_mp(x)
+    if want is None:
+        report.add("Exp undecided (info)", False, "x=%s" % describe_x(x))
+    else:
+        report.add(kind, ext_to_bits(want) == got, "x=%s" % describe_x(x), ext_to_bits(want), got)
+
+
+EXP_LOWER = round_frac(ln_least_normal_double())  # the integrand's underflow bound
+LN2_OVER_256 = None
+
+
+def exp_cases(rng, count):
+    """Arguments from the integrand's whole domain [EXP_LOWER, 0]."""
+    global LN2_OVER_256
+    if LN2_OVER_256 is None:
+        with decimal.localcontext() as c:
+            c.prec = 60
+            LN2_OVER_256 = Fraction(decimal.Decimal(2).ln()) / 256
+    lower = EXP_LOWER.frac()
+    cases = [zero(), zero(True), EXP_LOWER, negate(neighbours(negate(EXP_LOWER), EXT, -1)), X("f", True, 1, EXT.qmin),
+             X("f", True, 1, -65), X("f", True, (1 << 63) + 1, -128)]
+    while len(cases) < count:
+        c = rng.random()
+        if c < 0.5:  # uniform, every significand bit random
+            x = round_frac(lower * Fraction(rng.getrandbits(64), 1 << 64))
+        elif c < 0.8:  # every binade from 2^-70 up
+            x = to_fmt(X("f", True, rng.getrandbits(64) | 1 << 63, rng.randint(-70, 9) - 63), EXT)
+        else:  # around multiples of ln2/256, where the reduction's first estimate may be off
+            x = negate(neighbours(round_frac(rng.randint(1, 261630) * LN2_OVER_256), EXT, rng.randint(-4, 4)))
+        if not less(x, EXP_LOWER):
+            cases.append(x)
+    return cases
+
+
+def check_exp(driver, cases, report):
+    for x, got in zip(cases, run_driver(driver, ["exp %s" % ext_to_bits(x) for x in cases])):
+        compare_exp(x, got, "Exp", report)
 
 
 def self_check():
@@ -1169,6 +1225,11 @@ def self_check():
         shown = format_fixed(value, int(digits_from_precision(from_float(eps))), ",")
         assert (it.evaluations, shown) == (evaluations, text), (z, eps, it.evaluations, shown)
     assert ext_to_bits(bits_to_ext("3fff8000000000000000")) == "3fff8000000000000000"
+    # e^x just below 1: 1 − 2^−65 is the midpoint under 1, and 1 − x + x²/2 decides the side.
+    for x, want in [(zero(), "3fff8000000000000000"), (X("f", True, 1, -65), "3fff8000000000000000"),
+                    (X("f", True, (1 << 63) + 1, -128), "3ffeffffffffffffffff"),
+                    (X("f", True, 5, -65), "3ffefffffffffffffffe"), (X("f", True, 1, 0), "3ffdbc5ab1b16779be35")]:
+        assert ext_to_bits(exp_mp(x)) == want, (x, ext_to_bits(exp_mp(x)))
 
 
 def main():
@@ -1177,8 +1238,8 @@ def main():
     ap.add_argument("--seed", type=int, default=None)
     ap.add_argument("--count", type=int, default=3000, help="cases per function")
     ap.add_argument("--laplace", type=int, default=150, help="ComputeLaplace cases")
-    ap.add_argument("--correct-exp", action="store_true",
-                    help="also compare ComputeLaplace with a correctly rounded exponential")
+    ap.add_argument("--exp", type=int, default=20000,
+                    help="arguments of the exponential, random and from the integrations each")
     ap.add_argument("--emulator", default=None, help="program that runs the driver, for a cross build")
     ap.add_argument("--show", type=int, default=10, help="mismatches shown per function")
     args = ap.parse_args()
@@ -1196,8 +1257,9 @@ def main():
              ("Ln", lambda: check_ln(args.driver, ln_cases(rng, args.count // 3), report)),
              ("DigitsFromStepText", lambda: check_step_text(args.driver, step_text_cases(rng, args.count),
                                                             report)),
-             ("ComputeLaplace", lambda: check_laplace(args.driver, laplace_cases(rng, args.laplace), report,
-                                                      args.correct_exp))]
+             ("Exp", lambda: check_exp(args.driver, exp_cases(rng, args.exp), report)),
+             ("ComputeLaplace", lambda: check_laplace(args.driver, laplace_cases(rng, args.laplace), report, rng,
+                                                      args.exp))]
     for name, step in steps:
         t = time.time()
         step()

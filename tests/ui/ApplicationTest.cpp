@@ -2,8 +2,11 @@
 // errors, and the decimal separator that follows the user's locale.
 
 #include <QComboBox>
+#include <QFileSystemModel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QTemporaryDir>
+#include <new>
 #include <stdexcept>
 
 #include "WindowTest.h"
@@ -12,22 +15,10 @@
 using laplace::DecimalSeparator;
 using laplace::SetDecimalSeparator;
 using laplace::ui::ErrorBoxText;
+using laplace::ui::RunHandler;
 using laplace::ui::SeparatorOf;
 
 namespace {
-
-// An object whose event handler fails the way `fail` says.
-class Failing : public QObject {
- public:
-  explicit Failing(std::function<void()> fail) : fail_(std::move(fail)) {}
-  bool event(QEvent*) override {
-    fail_();
-    return true;
-  }
-
- private:
-  std::function<void()> fail_;
-};
 
 QStringList Items(const QComboBox* combo) {
   QStringList items;
@@ -57,6 +48,7 @@ class ApplicationTest : public QObject {
   void errorBoxText();
   void failuresReachTheErrorBox_data();
   void failuresReachTheErrorBox();
+  void fileDialogTypesSpeakRussian();
   void separatorOfLocale_data();
   void separatorOfLocale();
   void localeChangeRereadsTheSeparator();
@@ -113,37 +105,80 @@ void ApplicationTest::errorBoxText() {
 void ApplicationTest::failuresReachTheErrorBox_data() {
   // clang-format off
   QTest::addColumn<std::function<void()>>("fail");
+  QTest::addColumn<QString>("field");  // the name the window gives the failing text
   QTest::addColumn<QString>("shown");  // empty: no box at all
+  QTest::addColumn<bool>("finishes");
 
   QTest::newRow("conversion") << std::function<void()>([] { throw laplace::EConvertError("«x» не является числом"); })
-                              << "«x» не является числом.";
+                              << "" << "«x» не является числом." << false;
+  QTest::newRow("conversion in a named field")
+      << std::function<void()>([] { throw laplace::EConvertError("«» не является числом"); })
+      << "Последнее значение" << "Последнее значение: «» не является числом." << false;
   QTest::newRow("range") << std::function<void()>([] { throw laplace::ERangeError("Нет разделителя"); })
-                         << "Нет разделителя.";
+                         << "" << "Нет разделителя." << false;
   QTest::newRow("overflow") << std::function<void()>([] { throw laplace::EOverflow("Переполнение"); })
-                            << "Переполнение.";
-  QTest::newRow("any standard exception") << std::function<void()>([] { throw std::runtime_error("сбой"); })
-                                          << "сбой.";
+                            << "Шаг" << "Шаг: Переполнение." << false;
+  QTest::newRow("out of memory, never a field's fault") << std::function<void()>([] { throw std::bad_alloc(); })
+                                                        << "Шаг" << "Недостаточно памяти: действие не выполнено." << false;
+  QTest::newRow("any other standard exception")
+      << std::function<void()>([] { throw std::runtime_error("Resource temporarily unavailable"); })
+      << "Шаг" << "Непредвиденная ошибка: Resource temporarily unavailable." << false;
   QTest::newRow("cancelled work stays silent") << std::function<void()>([] { throw laplace::EAbort(); })
-                                               << "";
+                                               << "Шаг" << "" << false;
+  QTest::newRow("no failure, no box") << std::function<void()>([] {}) << "Шаг" << "" << true;
   // clang-format on
 }
 
 void ApplicationTest::failuresReachTheErrorBox() {
   QFETCH(std::function<void()>, fail);
+  QFETCH(QString, field);
   QFETCH(QString, shown);
+  QFETCH(bool, finishes);
 
-  Failing failing(fail);
-  QEvent event(QEvent::User);
-  const QList<ShownBox> boxes = CloseModalBoxes([&] { QVERIFY(QApplication::sendEvent(&failing, &event)); });
+  form = ShowForm1();
+  // Another window has the focus: the box still belongs to the window whose handler failed.
+  QWidget other;
+  other.setWindowTitle(QStringLiteral("other"));
+  other.show();
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+
+  QWidget* parent = nullptr;
+  Qt::WindowModality modality = Qt::NonModal;
+  bool ranToTheEnd = true;
+  const AnsweredModals modals = AnswerModals([&] { ranToTheEnd = RunHandler(form.get(), fail, [&] { return field; }); },
+                                             [&](QWidget* modal) {
+                                               parent = modal->parentWidget();
+                                               modality = modal->windowModality();
+                                               if (auto* box = qobject_cast<QMessageBox*>(modal))
+                                                 box->button(QMessageBox::Ok)->click();
+                                             });
+  QVERIFY(!modals.timedOut);
+  QCOMPARE(ranToTheEnd, finishes);
   if (shown.isEmpty()) {
-    QCOMPARE(boxes.size(), 0);
+    QCOMPARE(modals.answered.size(), 0);
     return;
   }
+  QCOMPARE(modals.answered.size(), 1);
+  QCOMPARE(parent, form.get());
+  QVERIFY(modality != Qt::NonModal);
+
+  const QList<ShownBox> boxes = CloseModalBoxes([&] { RunHandler(form.get(), fail, [&] { return field; }); });
   QCOMPARE(boxes.size(), 1);
   QCOMPARE(boxes[0].title, QStringLiteral("Функция Лапласа"));
   QCOMPARE(boxes[0].icon, QMessageBox::Critical);
   QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  QCOMPARE(boxes[0].format, Qt::PlainText);
   QCOMPARE(boxes[0].text, shown);
+}
+
+void ApplicationTest::fileDialogTypesSpeakRussian() {
+  // Qt's Russian file lacks the save dialog's type of a folder.
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  QFileSystemModel files;
+  const QModelIndex folder = files.index(dir.path());
+  QCOMPARE(files.type(folder), QStringLiteral("Папка"));
 }
 
 void ApplicationTest::separatorOfLocale_data() {

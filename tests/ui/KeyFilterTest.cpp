@@ -1,6 +1,7 @@
 // Edit1KeyPress: what typing puts into the three fields.
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 
 #include "WindowTest.h"
@@ -37,6 +38,8 @@ class KeyFilterTest : public QObject {
 
   void typingGivesText_data();
   void typingGivesText();
+  void inputMethodTextPassesTheFilter_data();
+  void inputMethodTextPassesTheFilter();
   void clipboardChordsAreSwallowed_data();
   void clipboardChordsAreSwallowed();
   void contextMenuPasteStillPastes();
@@ -91,6 +94,43 @@ void KeyFilterTest::typingGivesText() {
     field->setFocus();
     field->setText(QStringLiteral("12"));
     Send(field, strokes);
+    QCOMPARE(field->text(), expected);
+  }
+}
+
+void KeyFilterTest::inputMethodTextPassesTheFilter_data() {
+  // clang-format off
+  QTest::addColumn<QStringList>("commits");  // what the input method commits, one event each
+  QTest::addColumn<QString>("expected");     // typed after "12", the cursor at the end
+
+  QTest::newRow("dead acute then e") << QStringList{"é"} << "12";
+  QTest::newRow("Compose - - . gives an en dash") << QStringList{"–"} << "12";
+  QTest::newRow("Compose o \" gives a diaeresis") << QStringList{"ö"} << "12";
+  QTest::newRow("a digit passes") << QStringList{"5"} << "125";
+  QTest::newRow("minus passes") << QStringList{"-"} << "12-";
+  QTest::newRow("period becomes the separator") << QStringList{"."} << "12,";
+  QTest::newRow("several characters at once, each filtered") << QStringList{"3a.é4"} << "123,4";
+  QTest::newRow("one after another") << QStringList{"é", "3", "ö"} << "123";
+  QTest::newRow("character beyond 16 bits") << QStringList{"😀"} << "12";
+  QTest::newRow("a committed Backspace is no text") << QStringList{"\b"} << "12";
+  // clang-format on
+}
+
+void KeyFilterTest::inputMethodTextPassesTheFilter() {
+  QFETCH(QStringList, commits);
+  QFETCH(QString, expected);
+
+  for (QLineEdit* field : {form->Edit1, form->Edit2, form->Edit3}) {
+    field->setFocus();
+    field->setText(QStringLiteral("12"));
+    for (const QString& text : commits) {
+      // A composition shows as it is typed, and ends in the committed text.
+      QInputMethodEvent composing(QStringLiteral("´"), {});
+      QApplication::sendEvent(field, &composing);
+      QInputMethodEvent commit;
+      commit.setCommitString(text);
+      QApplication::sendEvent(field, &commit);
+    }
     QCOMPARE(field->text(), expected);
   }
 }

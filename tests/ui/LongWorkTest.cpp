@@ -8,6 +8,7 @@
 #include "WindowTest.h"
 #include "core/NumberFormatting.h"
 #include "core/ValueTable.h"
+#include "ui/LongWork.h"
 
 namespace {
 
@@ -81,12 +82,13 @@ class LongWorkTest : public QObject {
 
   void cancelledTableKeepsTheGrid_data();
   void cancelledTableKeepsTheGrid();
-  void cancelledValueKeepsTheResult_data();
-  void cancelledValueKeepsTheResult();
+  void hugeArgumentsAnswerAtOnce_data();
+  void hugeArgumentsAnswerAtOnce();
   void finishedTableIsTheSameWithOrWithoutTheDialog_data();
   void finishedTableIsTheSameWithOrWithoutTheDialog();
   void finishedValueIsTheSameWithOrWithoutTheDialog_data();
   void finishedValueIsTheSameWithOrWithoutTheDialog();
+  void progressDialogKeepsItsWidth();
 
  private:
   void setTableTexts(const QString& step, const QString& last, int precision) {
@@ -114,6 +116,9 @@ void LongWorkTest::cancelledTableKeepsTheGrid_data() {
 void LongWorkTest::cancelledTableKeepsTheGrid() {
   QFETCH(Cancel, cancel);
 
+  form->Edit1->setText(QStringLiteral("1"));
+  QCOMPARE(CloseModalBoxes([&] { QTest::mouseClick(form->Button1, Qt::LeftButton); }).size(), 0);
+  QCOMPARE(form->StaticText2->text(), QStringLiteral("0,6827"));
   setTableTexts(QStringLiteral("0,5"), QStringLiteral("2"), 2);
   QCOMPARE(CloseModalBoxes([&] { QTest::mouseClick(form->Button2, Qt::LeftButton); }).size(), 0);
   const Rows before = GridRows(*form);
@@ -132,42 +137,38 @@ void LongWorkTest::cancelledTableKeepsTheGrid() {
   QCOMPARE(run.otherModals, QStringList());
 
   QCOMPARE(GridRows(*form), before);
+  QCOMPARE(form->StaticText2->text(), QStringLiteral("0,6827"));
   verifyWindowIsFree();
   setTableTexts(QStringLiteral("1,0"), QStringLiteral("5"), 2);
   QCOMPARE(CloseModalBoxes([&] { QTest::mouseClick(form->Button2, Qt::LeftButton); }).size(), 0);
   QCOMPARE(GridRows(*form), CoreRows("1,0", "5", "0,0001"));
 }
 
-void LongWorkTest::cancelledValueKeepsTheResult_data() {
-  QTest::addColumn<Cancel>("cancel");
-  QTest::newRow("Отмена button") << Cancel::WithButton;
-  QTest::newRow("Esc") << Cancel::WithEscape;
+void LongWorkTest::hugeArgumentsAnswerAtOnce_data() {
+  QTest::addColumn<QString>("argument");
+  QTest::addColumn<int>("precision");  // item of ComboBox1
+  QTest::addColumn<QString>("shown");
+
+  // Their integrations once took seconds (3E8), hours (1E12) or never ended.
+  QTest::newRow("3E8") << "3E8" << 2 << "1,0000";
+  QTest::newRow("1E12") << "1E12" << 6 << "1,00000000";
+  QTest::newRow("-1E20") << "-1E20" << 0 << "-1,00";
+  QTest::newRow("1,7E308") << "1,7E308" << 6 << "1,00000000";
 }
 
-void LongWorkTest::cancelledValueKeepsTheResult() {
-  QFETCH(Cancel, cancel);
+void LongWorkTest::hugeArgumentsAnswerAtOnce() {
+  QFETCH(QString, argument);
+  QFETCH(int, precision);
+  QFETCH(QString, shown);
 
-  form->Edit1->setText(QStringLiteral("1"));
-  QCOMPARE(CloseModalBoxes([&] { QTest::mouseClick(form->Button1, Qt::LeftButton); }).size(), 0);
-  QCOMPARE(form->StaticText2->text(), QStringLiteral("0,6827"));
-
-  // So wide an interval takes the step halving far longer than the 20 s that
-  // ClickDuringWork waits to converge: only the cancel ends it in time.
-  form->Edit1->setText(QStringLiteral("1E12"));
-  const WorkRun run = ClickDuringWork(form->Button1, cancel);
+  form->Edit1->setText(argument);
+  form->ComboBox1->setCurrentIndex(precision);
+  const WorkRun run = ClickDuringWork(form->Button1, Cancel::WithButton);
   QVERIFY(!run.timedOut);
-  QCOMPARE(run.progressDialogs, 1);
-  QVERIFY2(run.shownAfterMs >= 500, qPrintable(QString::number(run.shownAfterMs)));
-  QCOMPARE(run.cancelText, QStringLiteral("Отмена"));
-  QCOMPARE(run.modality, Qt::ApplicationModal);
+  QCOMPARE(run.progressDialogs, 0);
   QCOMPARE(run.otherModals, QStringList());
-
-  QCOMPARE(form->StaticText2->text(), QStringLiteral("0,6827"));
-  QCOMPARE(form->Edit1->text(), QStringLiteral("1E12"));
+  QCOMPARE(form->StaticText2->text(), shown);
   verifyWindowIsFree();
-  form->Edit1->setText(QStringLiteral("2"));
-  QCOMPARE(CloseModalBoxes([&] { QTest::mouseClick(form->Button1, Qt::LeftButton); }).size(), 0);
-  QCOMPARE(form->StaticText2->text(), QStringLiteral("0,9545"));
 }
 
 void LongWorkTest::finishedTableIsTheSameWithOrWithoutTheDialog_data() {
@@ -178,7 +179,7 @@ void LongWorkTest::finishedTableIsTheSameWithOrWithoutTheDialog_data() {
   QTest::addColumn<bool>("dialog");
 
   QTest::newRow("defaults: quick, no dialog") << "0,01" << "5" << 2 << false;
-  QTest::newRow("100 000 rows, the most allowed: with the dialog") << "0,001" << "400" << 0 << true;
+  QTest::newRow("100 000 rows, the most allowed: with the dialog") << "0,001" << "400" << 2 << true;
   // clang-format on
 }
 
@@ -203,8 +204,8 @@ void LongWorkTest::finishedValueIsTheSameWithOrWithoutTheDialog_data() {
   QTest::addColumn<QString>("argument");
   QTest::addColumn<bool>("dialog");
 
+  // No argument takes long now; the dialog would come only on a very slow machine.
   QTest::newRow("1,5: quick, no dialog") << "1,5" << false;
-  QTest::newRow("3E8: with the dialog") << "3E8" << true;
 }
 
 void LongWorkTest::finishedValueIsTheSameWithOrWithoutTheDialog() {
@@ -218,7 +219,27 @@ void LongWorkTest::finishedValueIsTheSameWithOrWithoutTheDialog() {
   QCOMPARE(run.otherModals, QStringList());
   verifyWindowIsFree();
   const double z = laplace::ParseNumber(argument.toStdU16String());
-  QCOMPARE(form->StaticText2->text(), QString::fromStdU16String(laplace::FormatFixed(laplace::ComputeLaplace(z, laplace::ParseNumber(u"0,0001")), 4)));
+  QCOMPARE(form->StaticText2->text(), QString::fromStdU16String(laplace::FormatFixed(
+                                          laplace::ComputeLaplace(z, laplace::ParseNumber(u"0,0001")), 4)));
+}
+
+void LongWorkTest::progressDialogKeepsItsWidth() {
+  // A count that grows from one digit to six, as a large table's does.
+  const std::int64_t total = 400000;
+  laplace::ui::LongWork work(form.get(), total, [](std::int64_t done) {
+    return QStringLiteral("Построение таблицы: вычислено %1 из %2 значений").arg(done).arg(400000);
+  });
+  QTest::qWait(laplace::ui::LongWork::kQuietMs + 10);
+  QList<int> widths;
+  for (const std::int64_t done : {std::int64_t(1), std::int64_t(10), std::int64_t(1000), std::int64_t(100000), total}) {
+    QVERIFY(work.keepGoing()(done));
+    const auto* dialog = form->findChild<QProgressDialog*>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    widths << dialog->width();
+    QTest::qWait(laplace::ui::LongWork::kRefreshMs + 10);
+  }
+  QCOMPARE(widths, QList<int>(widths.size(), widths.first()));
 }
 
 LAPLACE_WINDOW_TEST_MAIN(LongWorkTest)

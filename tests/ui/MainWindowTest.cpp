@@ -1,12 +1,15 @@
 // What the user sees before touching anything: the window, its controls, the grid.
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 
 #include "WindowTest.h"
@@ -27,14 +30,22 @@ class MainWindowTest : public QObject {
   void labelsTakeNoFocus();
   void windowIsFixedAndCannotBeMaximised();
   void fontsArePixelSized();
-  void fontIsTheRegisteredTahoma();
+  void fontIsTheCarriedTahoma();
+  void numbersFitTheirPlaces();
+  void precisionListRowsAreItemHigh();
   void formulaShowsAtNaturalSize();
   void startsBlankWithDefaults();
   void startsWithFocusInEdit1();
   void tabVisitsTheInputControlsInOrder();
+  void enterPressesTheFocusedButton_data();
+  void enterPressesTheFocusedButton();
+  void controlsAreNamedForAssistiveTechnology_data();
+  void controlsAreNamedForAssistiveTechnology();
   void gridShowsHeaderAboveElevenEmptyRows();
   void gridIsReadOnlyWithFixedSizes();
   void gridSelectsARectangle();
+  void headerClickSelectsNothing();
+  void headerTextStartsWhereCellTextStarts();
   void gridRowsAreReplacedAtOnce();
 
  private:
@@ -100,10 +111,9 @@ void MainWindowTest::controlsAreCreatedInTheirStackingOrder() {
   QStringList names;
   for (QObject* child : form->children())
     if (child->isWidgetType()) names << child->objectName();
-  QCOMPARE(names,
-           QStringList({"Label1", "Label2", "Image1", "Label3", "Label4", "Label5", "Edit1", "Button1", "ComboBox1",
-                        "StaticText1", "StaticText2", "Button2", "Edit2", "Edit3", "StringGrid1", "StaticText3",
-                        "SaveDialog1"}));
+  QCOMPARE(names, QStringList({"Label1", "Label2", "Image1", "Label3", "Label4", "Label5", "Edit1", "Button1",
+                               "ComboBox1", "StaticText1", "StaticText2", "Button2", "Edit2", "Edit3", "StringGrid1",
+                               "StaticText3", "SaveDialog1"}));
   // The members are the controls of the same names.
   QCOMPARE(form->objectName(), QStringLiteral("Form1"));
   QCOMPARE(form->Edit1->objectName(), QStringLiteral("Edit1"));
@@ -149,13 +159,42 @@ void MainWindowTest::fontsArePixelSized() {
   QVERIFY(!form->Label4->font().underline());
 }
 
-void MainWindowTest::fontIsTheRegisteredTahoma() {
-  if (!QFile::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")))
-    QSKIP("no Tahoma on this machine: the window falls back to the system's face");
+void MainWindowTest::fontIsTheCarriedTahoma() {
+  // The faces are inside the program, so no folder of the machine is needed.
+  for (const QString face : {":/fonts/tahoma.ttf", ":/fonts/tahomabd.ttf"})
+    QVERIFY2(QFile(face).size() > 100000, qPrintable(face));
+  QVERIFY(QFontDatabase::families().contains(QStringLiteral("Tahoma")));
   QCOMPARE(QFontInfo(form->Label1->font()).family(), QStringLiteral("Tahoma"));
   QFont bold = form->font();
   bold.setBold(true);
   QCOMPARE(QFontInfo(bold).family(), QStringLiteral("Tahoma"));
+  QVERIFY(QFontInfo(bold).bold());
+}
+
+void MainWindowTest::numbersFitTheirPlaces() {
+  // A wider face would cut these off.
+  QComboBox* combo = form->ComboBox1;
+  QStyleOptionComboBox option;
+  option.initFrom(combo);
+  option.editable = false;
+  const QRect itemText =
+      combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+  for (int i = 0; i < combo->count(); ++i)
+    QVERIFY2(combo->fontMetrics().horizontalAdvance(combo->itemText(i)) <= itemText.width(),
+             qPrintable(combo->itemText(i)));
+  // The value column at the finest precision, 2 pixels in from the cell's edge.
+  const QFontMetrics cell = form->StringGrid1->fontMetrics();
+  for (const QString text : {"0,99999943", "       Ф(z)"})
+    QVERIFY2(cell.horizontalAdvance(text) <= form->StringGrid1->columnWidth(1) - 2, qPrintable(text));
+}
+
+void MainWindowTest::precisionListRowsAreItemHigh() {
+  QComboBox* combo = form->ComboBox1;
+  combo->showPopup();
+  const QAbstractItemView* list = combo->view();
+  QTRY_VERIFY(list->isVisible());
+  for (int i = 0; i < combo->count(); ++i) QCOMPARE(list->visualRect(list->model()->index(i, 0)).height(), 13);
+  combo->hidePopup();
 }
 
 void MainWindowTest::formulaShowsAtNaturalSize() {
@@ -195,6 +234,73 @@ void MainWindowTest::tabVisitsTheInputControlsInOrder() {
     backward << QApplication::focusWidget()->objectName();
   }
   QCOMPARE(backward, QStringList({"StringGrid1", "Edit3", "Edit2", "Button2", "ComboBox1", "Button1", "Edit1"}));
+}
+
+void MainWindowTest::enterPressesTheFocusedButton_data() {
+  QTest::addColumn<Qt::Key>("key");
+  QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+
+  QTest::newRow("Enter") << Qt::Key_Return << Qt::KeyboardModifiers();
+  QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+void MainWindowTest::enterPressesTheFocusedButton() {
+  QFETCH(Qt::Key, key);
+  QFETCH(Qt::KeyboardModifiers, modifiers);
+
+  form->Edit1->setText(QStringLiteral("1"));
+  QTest::keyClick(form->Edit1, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), form->Button1);
+  QCOMPARE(CloseModalBoxes([&] { QTest::keyClick(form->Button1, key, modifiers); }).size(), 0);
+  QCOMPARE(form->StaticText2->text(), QStringLiteral("0,6827"));
+
+  form->Edit2->setText(QStringLiteral("0,5"));
+  form->Edit3->setText(QStringLiteral("2"));
+  form->Button2->setFocus();
+  QCOMPARE(CloseModalBoxes([&] { QTest::keyClick(form->Button2, key, modifiers); }).size(), 0);
+  QCOMPARE(GridRows(*form).size(), 1);
+  QCOMPARE(GridRows(*form)[0][3], QStringLiteral("0,3829"));
+}
+
+void MainWindowTest::controlsAreNamedForAssistiveTechnology_data() {
+  // clang-format off
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("name");   // its accessible name; empty: its value, as Qt gives a list on Linux
+  QTest::addColumn<QString>("label");  // whose buddy the control is, which labels it; empty: none
+
+  QTest::newRow("Edit1") << "Edit1" << "Аргумент" << "Label1";
+  QTest::newRow("ComboBox1") << "ComboBox1" << "" << "Label2";
+  QTest::newRow("Edit2") << "Edit2" << "Шаг" << "Label3";
+  QTest::newRow("Edit3") << "Edit3" << "Последнее значение" << "Label4";
+  QTest::newRow("Button1") << "Button1" << "Вычислить" << "";
+  QTest::newRow("Button2") << "Button2" << "Таблица" << "";
+  QTest::newRow("StaticText2, the result") << "StaticText2" << "Значение функции Лапласа" << "";
+  QTest::newRow("StringGrid1") << "StringGrid1" << "Таблица значений функции Лапласа" << "";
+  QTest::newRow("Image1") << "Image1" << "Формула: Φ(z) = 2/√(2π) · ∫ от 0 до z e^(−t²/2) dt" << "";
+  QTest::newRow("Label5") << "Label5" << "Сохранить таблицу" << "";
+  QTest::newRow("StaticText1") << "StaticText1" << "Значение  функции  Лапласа" << "";
+  QTest::newRow("StaticText3") << "StaticText3" << "© 2026 Лаборатория расчётов" << "";
+  // clang-format on
+}
+
+void MainWindowTest::controlsAreNamedForAssistiveTechnology() {
+  QFETCH(QString, control);
+  QFETCH(QString, name);
+  QFETCH(QString, label);
+
+  auto* widget = form->findChild<QWidget*>(control);
+  QVERIFY(widget);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+  QVERIFY(accessible);
+  if (!name.isEmpty()) QCOMPARE(accessible->text(QAccessible::Name), name);
+  if (label.isEmpty()) return;
+  auto* labelWidget = form->findChild<QLabel*>(label);
+  QCOMPARE(labelWidget->buddy(), widget);
+  // A screen reader finds the label through this relation and announces its text.
+  QStringList labelledBy;
+  for (const auto& [other, relation] : accessible->relations(QAccessible::Label))
+    labelledBy << other->text(QAccessible::Name);
+  QCOMPARE(labelledBy, QStringList({labelWidget->text()}));
 }
 
 void MainWindowTest::gridShowsHeaderAboveElevenEmptyRows() {
@@ -246,6 +352,40 @@ void MainWindowTest::gridSelectsARectangle() {
     QVERIFY(index.row() >= 1 && index.row() <= 3);
     QVERIFY(index.column() >= 1 && index.column() <= 2);
   }
+}
+
+void MainWindowTest::headerClickSelectsNothing() {
+  QTableView* grid = form->StringGrid1;
+  QHeaderView* header = grid->horizontalHeader();
+  for (int section : {0, 3, 7}) {
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(section) + 10, header->height() / 2));
+    QVERIFY2(grid->selectionModel()->selectedIndexes().isEmpty(), qPrintable(QString::number(section)));
+  }
+}
+
+void MainWindowTest::headerTextStartsWhereCellTextStarts() {
+  // The header's text and the same text in the cell below it, drawn as the user sees them.
+  QTableView* grid = form->StringGrid1;
+  laplace::ValueTable rows = laplace::ValueTable::empty(1);
+  rows.cells[1] = u"       Ф(z)";
+  form->StringGrid1Cells()->setTable(std::move(rows));
+  const QImage shot = grid->grab().toImage();
+  QHeaderView* header = grid->horizontalHeader();
+  const QRect headerCell(header->mapTo(grid, QPoint(header->sectionViewportPosition(1), 0)),
+                         QSize(header->sectionSize(1), header->height()));
+  const QModelIndex index = grid->model()->index(0, 1);
+  const QRect dataCell(grid->viewport()->mapTo(grid, grid->visualRect(index).topLeft()),
+                       grid->visualRect(index).size());
+  // How far in from its cell's left edge the first dark pixel of a text is.
+  const auto inkStart = [&](const QRect& cell) {
+    for (int x = cell.left() + 1; x < cell.right() - 1; ++x)
+      for (int y = cell.top() + 1; y < cell.bottom() - 1; ++y)
+        if (qGray(shot.pixel(x, y)) < 100) return x - cell.left();
+    return -1;
+  };
+  QVERIFY(inkStart(dataCell) > 0);
+  QCOMPARE(inkStart(headerCell), inkStart(dataCell));
 }
 
 void MainWindowTest::gridRowsAreReplacedAtOnce() {

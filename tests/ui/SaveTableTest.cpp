@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include "WindowTest.h"
 #include "core/TableExport.h"
@@ -96,7 +97,10 @@ class SaveTableTest : public QObject {
   void looksFollowThePointer();
   void pressAndReleaseLooks_data();
   void pressAndReleaseLooks();
+  void looksAfterTheDialogFollowThePointer_data();
+  void looksAfterTheDialogFollowThePointer();
   void dialogOffersATextFile();
+  void dialogShowsWholeDates();
   void savesTheGridAsItOpens();
   void savesTheBuiltTable();
   void typedNameGetsTheSuffix_data();
@@ -114,6 +118,7 @@ class SaveTableTest : public QObject {
   // Clicks the save link with the left button and answers what it opens as `answer` says.
   SaveRun clickSaveLink(const SaveAnswer& answer) {
     SaveRun run;
+    QTest::mouseMove(form->Label5);  // the pointer is on the link when it is clicked
     const AnsweredModals modals = AnswerModals(
         [&] { QTest::mouseClick(form->Label5, Qt::LeftButton); },
         [&](QWidget* modal) {
@@ -200,6 +205,42 @@ void SaveTableTest::pressAndReleaseLooks() {
   QCOMPARE(Tree(dir->path()), QStringList());
 }
 
+void SaveTableTest::looksAfterTheDialogFollowThePointer_data() {
+  QTest::addColumn<bool>("pointerLeaves");  // while the dialog is open
+  QTest::addColumn<bool>("accept");
+  QTest::addColumn<QString>("look");
+
+  QTest::newRow("cancelled, the pointer still on the link") << false << false << "rgb(255,0,0) underline";
+  QTest::newRow("cancelled, the pointer moved away") << true << false << "rgb(0,0,0) underline";
+  QTest::newRow("saved, the pointer moved away") << true << true << "rgb(0,0,0) underline";
+}
+
+void SaveTableTest::looksAfterTheDialogFollowThePointer() {
+  QFETCH(bool, pointerLeaves);
+  QFETCH(bool, accept);
+  QFETCH(QString, look);
+
+  QLabel* link = form->Label5;
+  QTest::mouseMove(link);
+  const AnsweredModals modals = AnswerModals([&] { QTest::mouseClick(link, Qt::LeftButton); },
+                                             [&](QWidget* modal) {
+                                               // The pointer goes over the dialog, not across the link.
+                                               if (pointerLeaves) QCursor::setPos(form->mapToGlobal(QPoint(5, 5)));
+                                               auto* dialog = static_cast<QFileDialog*>(modal);
+                                               auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                                               if (name) name->setText(path("t.txt"));
+                                               QAbstractButton* save = AcceptButton(dialog);
+                                               if (accept && save)
+                                                 save->click();
+                                               else
+                                                 dialog->reject();
+                                             });
+  QVERIFY(!modals.timedOut);
+  QCOMPARE(modals.answered.size(), 1);
+  QCOMPARE(LookOf(link), look);
+  QCOMPARE(Tree(dir->path()), accept ? QStringList({"t.txt"}) : QStringList());
+}
+
 void SaveTableTest::dialogOffersATextFile() {
   QFileDialog* shown = nullptr;
   QString name;
@@ -231,6 +272,33 @@ void SaveTableTest::dialogOffersATextFile() {
   QCOMPARE(suffix, QStringLiteral("txt"));
   QCOMPARE(mode, QFileDialog::AcceptSave);
   QVERIFY(modality != Qt::NonModal);
+}
+
+void SaveTableTest::dialogShowsWholeDates() {
+  QVERIFY(Write(path("old.txt"), "old"));
+  QString date;
+  int dateWidth = 0;
+  int columnWidth = 0;
+  const AnsweredModals modals = AnswerModals([&] { QTest::mouseClick(form->Label5, Qt::LeftButton); },
+                                             [&](QWidget* modal) {
+                                               auto* dialog = static_cast<QFileDialog*>(modal);
+                                               dialog->setDirectory(dir->path());
+                                               auto* files = dialog->findChild<QTreeView*>("treeView");
+                                               if (files) {
+                                                 QAbstractItemModel* model = files->model();
+                                                 const QModelIndex root = files->rootIndex();
+                                                 // The folder is read in the background.
+                                                 QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(root), 1, 3000);
+                                                 date = model->index(0, 3, root).data().toString();
+                                                 dateWidth = files->fontMetrics().horizontalAdvance(date);
+                                                 columnWidth = files->header()->sectionSize(3);
+                                               }
+                                               dialog->reject();
+                                             });
+  QVERIFY(!modals.timedOut);
+  QVERIFY2(!date.isEmpty(), "no date shown");
+  QVERIFY2(columnWidth > dateWidth,
+           qPrintable(QStringLiteral("%1: %2 px in %3").arg(date).arg(dateWidth).arg(columnWidth)));
 }
 
 void SaveTableTest::savesTheGridAsItOpens() {
@@ -267,10 +335,14 @@ void SaveTableTest::typedNameGetsTheSuffix_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("saved");
 
-  QTest::newRow("no extension") << "t" << "t.txt";
-  QTest::newRow("Cyrillic name with a blank") << "Таблица 2" << "Таблица 2.txt";
-  QTest::newRow(".txt typed") << "t.txt" << "t.txt";
-  QTest::newRow("another extension stays") << "t.csv" << "t.csv";
+  QTest::newRow("no extension") << "t"
+                                << "t.txt";
+  QTest::newRow("Cyrillic name with a blank") << "Таблица 2"
+                                              << "Таблица 2.txt";
+  QTest::newRow(".txt typed") << "t.txt"
+                              << "t.txt";
+  QTest::newRow("another extension stays") << "t.csv"
+                                           << "t.csv";
 }
 
 void SaveTableTest::typedNameGetsTheSuffix() {

@@ -12,9 +12,9 @@ void Type(QLineEdit* field, const QString& text) {
   for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), {});
 }
 
-// The box text that the message of ParseNumber's failure on `text` makes.
-QString BoxTextForParsing(const QString& text) {
-  return BoxTextOfFailure([&] { laplace::ParseNumber(text.toStdU16String()); });
+// The box text that the message of ParseNumber's failure on the argument `text` makes.
+QString BoxTextForArgument(const QString& text) {
+  return BoxTextOfFailure([&] { laplace::ParseNumber(text.toStdU16String()); }, QStringLiteral("Аргумент"));
 }
 
 }  // namespace
@@ -120,8 +120,9 @@ void SingleValueTest::badTextShowsTheErrorBox() {
   QCOMPARE(boxes[0].title, QStringLiteral("Функция Лапласа"));
   QCOMPARE(boxes[0].icon, QMessageBox::Critical);
   QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-  QCOMPARE(boxes[0].text, BoxTextForParsing(argument));
+  QCOMPARE(boxes[0].text, BoxTextForArgument(argument));
   QCOMPARE(boxes[0].format, Qt::PlainText);
+  QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Аргумент: ")), qPrintable(boxes[0].text));
   QVERIFY2(boxes[0].text.contains(argument), qPrintable(boxes[0].text));
   QVERIFY(boxes[0].text.endsWith(u'.'));
   // The result box keeps the previous value, the argument stays for correcting.

@@ -11,10 +11,10 @@
 
 namespace {
 
-// The box text that the failure of a table request on these texts makes.
-QString BoxTextForTable(const QString& step, const QString& last) {
-  return BoxTextOfFailure(
-      [&] { laplace::ReadTableRequest(step.toStdU16String(), last.toStdU16String(), u"0,0001"); });
+// The box text that the failure of a table request on these texts makes, in the field named `field`.
+QString BoxTextForTable(const QString& step, const QString& last, const QString& field) {
+  return BoxTextOfFailure([&] { laplace::ReadTableRequest(step.toStdU16String(), last.toStdU16String(), u"0,0001"); },
+                          field);
 }
 
 }  // namespace
@@ -33,6 +33,7 @@ class ValueTableTest : public QObject {
   void secondTableResizesTheGrid();
   void errorLeavesTheGridAsItWas_data();
   void errorLeavesTheGridAsItWas();
+  void emptyLastValueIsNamed();
   void ctrlCCopiesTheSelectedCells_data();
   void ctrlCCopiesTheSelectedCells();
 
@@ -154,24 +155,26 @@ void ValueTableTest::errorLeavesTheGridAsItWas_data() {
   // clang-format off
   QTest::addColumn<QString>("step");
   QTest::addColumn<QString>("last");
+  QTest::addColumn<QString>("field");  // the field the box names; none for the pair's failures
 
-  QTest::newRow("step without a comma") << "5" << "5";
-  QTest::newRow("empty step") << "" << "5";
-  QTest::newRow("step with a period") << "0.01" << "5";
-  QTest::newRow("step not a number") << "0,0x" << "5";
-  QTest::newRow("empty last value") << "0,01" << "";
-  QTest::newRow("last value not a number") << "0,01" << "1-";
-  QTest::newRow("last value beyond the double range") << "0,01" << "1E500";
-  QTest::newRow("zero step") << "0,0" << "5";
-  QTest::newRow("zero step and zero last value") << "0,0" << "0";
-  QTest::newRow("125 000 rows, beyond the 100 000 allowed") << "0,01" << "5000";
-  QTest::newRow("row count beyond the double range") << "0,001" << "1E308";
+  QTest::newRow("step without a comma") << "5" << "5" << "Шаг";
+  QTest::newRow("empty step") << "" << "5" << "Шаг";
+  QTest::newRow("step with a period") << "0.01" << "5" << "Шаг";
+  QTest::newRow("step not a number") << "0,0x" << "5" << "Шаг";
+  QTest::newRow("empty last value") << "0,01" << "" << "Последнее значение";
+  QTest::newRow("last value not a number") << "0,01" << "1-" << "Последнее значение";
+  QTest::newRow("last value beyond the double range") << "0,01" << "1E500" << "Последнее значение";
+  QTest::newRow("zero step") << "0,0" << "5" << "";
+  QTest::newRow("zero step and zero last value") << "0,0" << "0" << "";
+  QTest::newRow("125 000 rows, beyond the 100 000 allowed") << "0,01" << "5000" << "";
+  QTest::newRow("row count beyond the double range") << "0,001" << "1E308" << "";
   // clang-format on
 }
 
 void ValueTableTest::errorLeavesTheGridAsItWas() {
   QFETCH(QString, step);
   QFETCH(QString, last);
+  QFETCH(QString, field);
 
   QCOMPARE(buildTable(QStringLiteral("0,1"), QStringLiteral("2")).size(), 0);
   const Rows before = GridRows(*form);
@@ -182,13 +185,20 @@ void ValueTableTest::errorLeavesTheGridAsItWas() {
   QCOMPARE(boxes[0].title, QStringLiteral("Функция Лапласа"));
   QCOMPARE(boxes[0].icon, QMessageBox::Critical);
   QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-  QCOMPARE(boxes[0].text, BoxTextForTable(step, last));
+  QCOMPARE(boxes[0].text, BoxTextForTable(step, last, field));
+  if (!field.isEmpty()) QVERIFY2(boxes[0].text.startsWith(field + ": "), qPrintable(boxes[0].text));
   QVERIFY2(boxes[0].text.endsWith(u'.'), qPrintable(boxes[0].text));
 
   QCOMPARE(GridRows(*form), before);
   QCOMPARE(form->StringGrid1->verticalHeader()->count(), 5);
   QVERIFY(form->isEnabled());
   QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void ValueTableTest::emptyLastValueIsNamed() {
+  const QList<ShownBox> boxes = buildTable(QStringLiteral("0,01"), QString());
+  QCOMPARE(boxes.size(), 1);
+  QCOMPARE(boxes[0].text, QStringLiteral("Последнее значение: «» не является числом."));
 }
 
 void ValueTableTest::ctrlCCopiesTheSelectedCells_data() {

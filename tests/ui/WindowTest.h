@@ -32,12 +32,14 @@
     return QTest::qExec(&test, argc, argv);                          \
   }
 
-// The error box's text for the failure of `action`, as the window would show it.
-inline QString BoxTextOfFailure(const std::function<void()>& action) {
+// The error box's text for the failure of `action`, as the window would show it
+// when the failing text is that of the field named `field` (none when empty).
+inline QString BoxTextOfFailure(const std::function<void()>& action, const QString& field = {}) {
   try {
     action();
   } catch (const laplace::Exception& error) {
-    return laplace::ui::ErrorBoxText(QString::fromUtf8(error.what()));
+    const QString message = QString::fromUtf8(error.what());
+    return laplace::ui::ErrorBoxText(field.isEmpty() ? message : field + QStringLiteral(": ") + message);
   }
   return QStringLiteral("(no failure)");
 }
