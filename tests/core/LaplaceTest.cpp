@@ -41,8 +41,7 @@ TEST_P(Integrates, WithTheListedRefinementsAndText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Listed, Integrates,
-    testing::Values(IntegralCase{0, 1e-4, 0, 5, 0, "0,0000"},
-                    IntegralCase{1, 1e-4, 4, 65, 0.682689492458, "0,6827"},
+    testing::Values(IntegralCase{0, 1e-4, 0, 5, 0, "0,0000"}, IntegralCase{1, 1e-4, 4, 65, 0.682689492458, "0,6827"},
                     IntegralCase{1, 1e-2, 1, 9, 0.682690812278, "0,68"},
                     IntegralCase{1, 1e-8, 11, 8193, 0.682689492137, "0,68268949"},
                     IntegralCase{1.5, 1e-4, 5, 129, 0.866385597493, "0,8664"},
@@ -83,19 +82,20 @@ TEST(ComputeLaplace, EndingTheSweepAtTheZeroTailKeepsTheFullSweepsResult) {
     double z;
     double eps;
     int refinements;
-    Extended value;
+    ExtendedBits value;
   };
   for (const Case& c : {
-           Case{37.6, 1e-3, 4, 0xf.ffff917659015b7p-4L}, Case{38, 1e-8, 5, 0xf.ffffffffffff9e9p-4L},
-           Case{40, 1e-2, 4, 0xf.fffdb8329fae4d5p-4L}, Case{40, 1e-8, 5, 0x8.000000000000357p-3L},
-           Case{75, 1e-6, 6, 0xf.ffffffffffff9e9p-4L}, Case{200, 1e-3, 7, 0xf.ffffffffffe54a0p-4L},
-           Case{1000, 1e-8, 9, 0xf.ffffffd104824d2p-4L}, Case{12345.678, 1e-5, 13, 0xf.fffffffffffd39dp-4L},
-           Case{1e5, 1e-4, 16, 0xf.fffffffffffa08cp-4L}, Case{-3e4, 1e-7, 14, -0xf.fffffffd497bcfap-4L},
-           Case{-50, 1e-8, 5, -0xf.ffffffffffe54a0p-4L},
-           Case{1e9, 1e-4, 29, 0xf.fffffffa0296cc7p-4L},  // 2^31 + 1 evaluations before, a few seconds
+           Case{37.6, 1e-3, 4, {false, 0xfffff917659015b7, -64}}, Case{38, 1e-8, 5, {false, 0xfffffffffffff9e9, -64}},
+           Case{40, 1e-2, 4, {false, 0xffffdb8329fae4d5, -64}}, Case{40, 1e-8, 5, {false, 0x8000000000000357, -63}},
+           Case{75, 1e-6, 6, {false, 0xfffffffffffff9e9, -64}}, Case{200, 1e-3, 7, {false, 0xfffffffffffe54a0, -64}},
+           Case{1000, 1e-8, 9, {false, 0xfffffffd104824d2, -64}},
+           Case{12345.678, 1e-5, 13, {false, 0xffffffffffffd39d, -64}},
+           Case{1e5, 1e-4, 16, {false, 0xffffffffffffa08c, -64}}, Case{-3e4, 1e-7, 14, {true, 0xffffffffd497bcfa, -64}},
+           Case{-50, 1e-8, 5, {true, 0xfffffffffffe54a0, -64}},
+           Case{1e9, 1e-4, 29, {false, 0xffffffffa0296cc7, -64}},  // 2^31 + 1 evaluations before, a few seconds
        }) {
     detail::IntegrationStats stats;
-    EXPECT_EQ(detail::ComputeLaplace(c.z, c.eps, nullptr, &stats), c.value) << c.z << " " << c.eps;
+    EXPECT_EQ(detail::ComputeLaplace(c.z, c.eps, nullptr, &stats), FromBits(c.value)) << c.z << " " << c.eps;
     EXPECT_EQ(stats.refinements, c.refinements) << c.z << " " << c.eps;
   }
 }
