@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,7 +13,7 @@
 #include "core/Exponential.h"
 #include "core/Extended.h"
 #include "core/LaplaceDetail.h"
-#include "tests/core/Hardware.h"
+#include "tests/core/Random.h"
 
 #ifdef LAPLACE_HAVE_QUADMATH
 #include <quadmath.h>
@@ -193,30 +195,75 @@ TEST(Exp, DecidesTheArgumentsNearestARoundingBoundary) {
   for (const ExpCase& c : cases) EXPECT_EQ(Hex(Exp(FromBits(c.u))), Hex(FromBits(c.expected))) << Hex(FromBits(c.u));
 }
 
-#if defined(LAPLACE_HAVE_QUADMATH) && defined(LAPLACE_HAS_X87)
+// A 113-bit reference: libquadmath's expq, or expl where long double is that
+// format (ARM64).
+#if defined(LAPLACE_HAVE_QUADMATH)
+#define LAPLACE_HAVE_QUAD_EXP 1
+using Quad = __float128;
+Quad QuadExp(Quad x) { return expq(x); }
+Quad QuadScale(Quad x, int n) { return scalbnq(x, n); }
+Quad QuadFraction(Quad x, int* exponent) { return frexpq(x, exponent); }
+Quad QuadAbs(Quad x) { return fabsq(x); }
+#elif LDBL_MANT_DIG == 113
+#define LAPLACE_HAVE_QUAD_EXP 1
+using Quad = long double;
+Quad QuadExp(Quad x) { return std::exp(x); }
+Quad QuadScale(Quad x, int n) { return std::scalbn(x, n); }
+Quad QuadFraction(Quad x, int* exponent) { return std::frexp(x, exponent); }
+Quad QuadAbs(Quad x) { return std::fabs(x); }
+#endif
 
-// Against libquadmath's 113-bit expq: its value, rounded to 64 bits, is the correctly
-// rounded one unless it lies within the reference's own error of a midpoint; such
-// arguments are set aside and may only be a handful. Arguments are made and stepped
-// in the x87 type, which holds exactly the values Extended holds.
+#ifdef LAPLACE_HAVE_QUAD_EXP
+
+Quad ToQuad(Extended x) {
+  const ExtendedBits b = BitsOf(x);
+  const Quad magnitude = QuadScale(Quad(b.significand), b.exponent);  // exact: 64 of 113 bits
+  return b.negative ? -magnitude : magnitude;
+}
+
+// A positive normal q rounded to 64 bits, to nearest with ties to even.
+Extended NearestExtended(Quad q) {
+  int exponent = 0;
+  const Quad scaled = QuadScale(QuadFraction(q, &exponent), 64);  // in [2^63, 2^64)
+  const auto m = static_cast<std::uint64_t>(scaled);
+  const Quad rest = scaled - Quad(m);  // exact
+  const Extended down = FromBits({false, m, exponent - 64});
+  const bool up = rest > Quad(0.5) || (rest == Quad(0.5) && (m & 1) != 0);
+  return up ? down + FromBits({false, 1, exponent - 64}) : down;  // exact, also onto 2^64
+}
+
+// The neighbours of a finite nonzero x: one unit of its last place away from
+// zero, and toward zero, where a power of two has its neighbour twice as near.
+Extended NextAwayFromZero(Extended x) {
+  const ExtendedBits b = BitsOf(x);
+  return x + FromBits({b.negative, 1, b.exponent});
+}
+Extended NextTowardZero(Extended x) {
+  const ExtendedBits b = BitsOf(x);
+  const bool powerOfTwo = b.significand == 1ULL << 63 && b.exponent > -16445;
+  return x - FromBits({b.negative, 1, powerOfTwo ? b.exponent - 1 : b.exponent});
+}
+
+// The reference's value, rounded to 64 bits, is the correctly rounded one unless
+// it lies within the reference's own error of a midpoint; such arguments are set
+// aside and may only be a handful.
 class AgainstQuadruple {
  public:
-  void check(long double u) {
-    const __float128 q = expq(static_cast<__float128>(u));
-    const auto nearest = static_cast<long double>(q);
-    const __float128 below = (static_cast<__float128>(std::nextafter(nearest, 0.0L)) + nearest) / 2;
-    const __float128 above = (static_cast<__float128>(std::nextafter(nearest, 2.0L)) + nearest) / 2;
-    const __float128 closeness = fminq(fabsq(q - below), fabsq(q - above)) / q;
+  void check(Extended u) {
+    const Quad q = QuadExp(ToQuad(u));
+    const Extended nearest = NearestExtended(q);
+    const Quad below = (ToQuad(NextTowardZero(nearest)) + ToQuad(nearest)) / 2;
+    const Quad above = (ToQuad(NextAwayFromZero(nearest)) + ToQuad(nearest)) / 2;
+    const Quad closeness = std::min(QuadAbs(q - below), QuadAbs(q - above)) / q;
     ++checked;
-    if (closeness < static_cast<__float128>(0x1p-105)) {
+    if (closeness < QuadScale(1, -105)) {
       ++undecided;
       return;
     }
-    const Extended got = Exp(FromRaw(RawOfHardware(u)));
-    if (ToHardware(got) != nearest) {
+    const Extended got = Exp(u);
+    if (Hex(got) != Hex(nearest)) {
       ++wrong;
-      ADD_FAILURE() << "Exp(" << Hex(FromRaw(RawOfHardware(u))) << ") = " << Hex(got) << ", nearest "
-                    << Hex(FromRaw(RawOfHardware(nearest)));
+      ADD_FAILURE() << "Exp(" << Hex(u) << ") = " << Hex(got) << ", nearest " << Hex(nearest);
     }
   }
   ~AgainstQuadruple() {
@@ -228,21 +275,20 @@ class AgainstQuadruple {
   std::int64_t checked = 0, undecided = 0, wrong = 0;
 };
 
-const long double kUnderflow = ToHardware(detail::kExpUnderflow);
-
 TEST(Exp, IsCorrectlyRoundedOnRandomArgumentsAcrossTheDomain) {
   std::mt19937_64 rng(20261212);
   AgainstQuadruple reference;
-  const long double bound = kUnderflow;
-  for (int i = 0; i < 600000; ++i) {
+  const Extended bound = detail::kExpUnderflow;
+  const Extended scale = 0x1p-64;
+  for (int i = 0, n = RandomCases(600000); i < n; ++i) {
     // Uniform over the domain with every significand bit random.
-    const long double u = bound * (static_cast<long double>(rng()) * 0x1p-64L);
+    const Extended u = bound * (Extended(rng()) * scale);
     reference.check(u);
   }
-  for (int i = 0; i < 600000; ++i) {
+  for (int i = 0, n = RandomCases(600000); i < n; ++i) {
     // Every binade from 2^−70 up, where the reduction meets small r and a small k.
     const int binade = static_cast<int>(rng() % 80) - 70;
-    const long double u = -std::ldexp(static_cast<long double>(rng() | 1ULL << 63), binade - 63);
+    const Extended u = -ScaleByPowerOfTwo(Extended(rng() | 1ULL << 63), binade - 63);
     if (u >= bound) reference.check(u);
   }
 }
@@ -250,26 +296,26 @@ TEST(Exp, IsCorrectlyRoundedOnRandomArgumentsAcrossTheDomain) {
 TEST(Exp, IsCorrectlyRoundedAroundMultiplesOfLn2Over256AndOfLn2AndTheDomainsEnds) {
   AgainstQuadruple reference;
   // Around k·ln2/256 the reduction's estimate of k is off by one on one side.
-  const long double step = 0x1.62e42fefa39ef358p-9L;  // ln2/256 to 64 bits
+  const Extended step = FromBits({false, 0xb17217f7d1cf79ac, -72});  // ln2/256 to 64 bits
   for (std::int64_t k = 1; k < 261630; k += (k < 3000 ? 1 : 97)) {
-    long double u = -(static_cast<long double>(k) * step);
-    for (int i = 0; i < 4; ++i) u = std::nextafter(u, 0.0L);
-    for (int i = 0; i < 9; ++i, u = std::nextafter(u, -1000.0L)) {
-      if (u >= kUnderflow) reference.check(u);
+    Extended u = -(Extended(k) * step);
+    for (int i = 0; i < 4; ++i) u = NextTowardZero(u);
+    for (int i = 0; i < 9; ++i, u = NextAwayFromZero(u)) {
+      if (u >= detail::kExpUnderflow) reference.check(u);
     }
   }
   // Around every multiple of ln2 the exponent steps and the scaled value crosses 2.
-  const long double ln2 = 0x1.62e42fefa39ef358p-1L;  // to 64 bits
-  for (int a = 1; - a * ln2 >= kUnderflow; ++a) {
-    long double v = -(a * ln2);
-    for (int i = 0; i < 8; ++i) v = std::nextafter(v, 0.0L);
-    for (int i = 0; i < 17; ++i, v = std::nextafter(v, -1000.0L)) reference.check(v);
+  const Extended ln2 = FromBits({false, 0xb17217f7d1cf79ac, -64});  // to 64 bits
+  for (int a = 1; - a * ln2 >= detail::kExpUnderflow; ++a) {
+    Extended v = -(a * ln2);
+    for (int i = 0; i < 8; ++i) v = NextTowardZero(v);
+    for (int i = 0; i < 17; ++i, v = NextAwayFromZero(v)) reference.check(v);
   }
-  long double u = kUnderflow;
-  for (int i = 0; i < 50; ++i, u = std::nextafter(u, 0.0L)) reference.check(u);
+  Extended u = detail::kExpUnderflow;
+  for (int i = 0; i < 50; ++i, u = NextTowardZero(u)) reference.check(u);
 }
 
-#endif  // LAPLACE_HAVE_QUADMATH && LAPLACE_HAS_X87
+#endif  // LAPLACE_HAVE_QUAD_EXP
 
 }  // namespace
 }  // namespace laplace

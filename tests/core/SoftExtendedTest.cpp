@@ -14,6 +14,7 @@
 #include "core/SoftExtended.h"
 #include "core/Wide.h"
 #include "tests/core/Hardware.h"
+#include "tests/core/Random.h"
 
 namespace laplace {
 namespace {
@@ -24,12 +25,6 @@ std::string Show(Raw80 r) {
   char text[32];
   std::snprintf(text, sizeof text, "%04x:%016" PRIx64, r.signExponent, r.significand);
   return text;
-}
-
-// Random cases per operation; LAPLACE_RANDOM_SCALE (a factor) shortens slow runs.
-int Cases(int count) {
-  const char* scale = std::getenv("LAPLACE_RANDOM_SCALE");
-  return scale ? std::max(1, int(count * std::atof(scale))) : count;
 }
 
 // Operands that reach every corner of the format: all exponents, the edges of
@@ -111,7 +106,7 @@ class Operands {
 TEST(Wide, PortableProductAndQuotientMatchTheCompilers) {
 #if defined(__SIZEOF_INT128__)
   Operands random(11);
-  for (int k = 0; k < Cases(1000000); ++k) {
+  for (int k = 0; k < RandomCases(1000000); ++k) {
     const std::uint64_t a = random.Bits() >> random.Below(64), b = random.Bits() >> random.Below(64);
     ASSERT_TRUE(wide::MulPortable(a, b) == wide::Mul(a, b)) << a << " " << b;
     const std::uint64_t d = b | 1;
@@ -268,7 +263,7 @@ class AgainstTheX87 : public testing::Test {
 };
 
 TEST_F(AgainstTheX87, Arithmetic) {
-  for (int k = 0; k < Cases(1500000); ++k) {
+  for (int k = 0; k < RandomCases(1500000); ++k) {
     const Raw80 a = random_.Any(), b = random_.Partner(a);
     const long double ha = HardwareFromRaw(a), hb = HardwareFromRaw(b);
     const auto what = [&] { return Show(a) + " , " + Show(b); };
@@ -286,7 +281,7 @@ TEST_F(AgainstTheX87, Arithmetic) {
 }
 
 TEST_F(AgainstTheX87, UnaryOperations) {
-  for (int k = 0; k < Cases(1000000); ++k) {
+  for (int k = 0; k < RandomCases(1000000); ++k) {
     const Raw80 a = random_.Any();
     const long double h = HardwareFromRaw(a);
     const SoftExtended s = Soft(a);
@@ -314,7 +309,7 @@ TEST_F(AgainstTheX87, UnaryOperations) {
 }
 
 TEST_F(AgainstTheX87, ConversionsFromDoublesAndIntegers) {
-  for (int k = 0; k < Cases(1000000); ++k) {
+  for (int k = 0; k < RandomCases(1000000); ++k) {
     const double d = random_.Double();
     Same(SoftExtended(d).raw(), static_cast<long double>(d), [&] { return "from double " + std::to_string(d); });
     const auto i = static_cast<long long>(random_.Bits() >> random_.Below(64)) * (random_.Below(2) ? -1 : 1);
@@ -326,7 +321,7 @@ TEST_F(AgainstTheX87, ConversionsFromDoublesAndIntegers) {
 // The powers of ten, the integrand's cut-off and the like are written as bits;
 // FromBits must rebuild every finite value exactly.
 TEST_F(AgainstTheX87, BitsRoundTrip) {
-  for (int k = 0; k < Cases(200000); ++k) {
+  for (int k = 0; k < RandomCases(200000); ++k) {
     const Raw80 a = random_.Any();
     if (soft::IsSpecial(a)) continue;
     const ExtendedBits bits{soft::IsNegative(a), a.significand, soft::Unpack(a).q};
@@ -343,7 +338,7 @@ TEST_F(AgainstTheX87, BitsRoundTrip) {
 TEST(Ln, AgreesWithTheLibraryToTheLastUnit) {
   Operands random(7);
   int differing = 0, total = 0;
-  for (int k = 0; k < Cases(20000); ++k, ++total) {
+  for (int k = 0; k < RandomCases(20000); ++k, ++total) {
     const double d = std::fabs(random.Double());
     if (!(d > 0) || std::isinf(d)) continue;
     const long double library = std::log(static_cast<long double>(d));
@@ -367,7 +362,7 @@ TEST(Ln, GivesTheDigitsTheLibraryGave) {
     EXPECT_EQ(DigitsFromPrecision(eps), withLogl(eps)) << eps;
   }
   Operands random(8);
-  for (int k = 0; k < Cases(100000); ++k) {
+  for (int k = 0; k < RandomCases(100000); ++k) {
     const double eps = std::fabs(random.Double());
     if (!(eps > 0) || std::isinf(eps)) continue;
     ASSERT_EQ(DigitsFromPrecision(eps), withLogl(eps)) << eps;
