@@ -18,7 +18,7 @@ FUZZ_SECONDS ?= 30
 SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: all deps configure build test run bench package sanitize fuzz clean
+.PHONY: all deps configure build test test-main test-soft test-arm64 run bench package sanitize fuzz clean
 
 all: build
 
@@ -31,8 +31,24 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# The x87 build, the same core with the software extended type forced on, and
+# the core cross-built for ARM64 and run under qemu: all must give the same digits.
+test: test-main test-soft test-arm64
+
+test-main: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+CORE_ONLY = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAPLACE_BUILD_UI=OFF -DLAPLACE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+
+test-soft: deps
+	cmake -S . -B $(BUILD)-soft -DLAPLACE_SOFT_EXTENDED=ON $(CORE_ONLY)
+	cmake --build $(BUILD)-soft -j $(JOBS)
+	cd $(BUILD)-soft && ctest --output-on-failure -j $(JOBS)
+
+test-arm64: deps
+	cmake -S . -B $(BUILD)-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake $(CORE_ONLY)
+	cmake --build $(BUILD)-arm64 -j $(JOBS)
+	cd $(BUILD)-arm64 && ctest --output-on-failure -j $(JOBS)
 
 # Only the window: a first start need not wait for every test and benchmark.
 run: configure
@@ -70,4 +86,4 @@ fuzz: deps
 	done
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(BUILD)-soft $(BUILD)-arm64 $(SANITIZE_BUILD) $(FUZZ_BUILD)

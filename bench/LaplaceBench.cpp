@@ -62,7 +62,7 @@ void evaluationLoop(benchmark::State& state, Function f) {
   const Integration i = integration(state);
   const double step = std::min(i.z, kZeroTail) / double(i.stats.evaluations);
   for (auto _ : state) {
-    Extended sum = 0;
+    decltype(f(0.0)) sum = 0;
     double t = 0;
     for (std::int64_t k = 0; k < i.stats.evaluations; ++k, t += step) sum += f(t);
     benchmark::DoNotOptimize(sum);
@@ -73,9 +73,10 @@ void evaluationLoop(benchmark::State& state, Function f) {
 void BM_IntegrandLoop(benchmark::State& state) { evaluationLoop(state, detail::Integrand); }
 BENCHMARK(BM_IntegrandLoop)->Apply(Arguments);
 
-// The yardstick: the C library's extended exponential at the same exponents −t²/2.
+// The yardstick: the C library's long double exponential at the same exponents −t²/2
+// (the hardware's, also in the benchmarks of the software type).
 void BM_ExplLoop(benchmark::State& state) {
-  evaluationLoop(state, [](double t) { return std::exp(-Extended(t) * t * 0.5L); });
+  evaluationLoop(state, [](double t) { return std::exp(-static_cast<long double>(t) * t * 0.5L); });
 }
 BENCHMARK(BM_ExplLoop)->Apply(Arguments);
 

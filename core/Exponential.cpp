@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/ExponentialTables.h"
+#include "core/Wide.h"
 
 // e^u = e^−x for 0 < x < 2^10, in integer arithmetic on the bits.
 //
@@ -74,17 +75,16 @@ namespace {
 
 using Limb = std::uint64_t;
 
-// The one place that needs a 128-bit integer: a limb times a limb, as high and low limb.
-// (A compiler without unsigned __int128 has an intrinsic for it.)
+// The one place that needs a 128-bit integer: a limb times a limb, as high and low
+// limb, through the core's one 64 × 64 → 128 product (core/Wide.h).
 struct LimbProduct {
   Limb high;
   Limb low;
 };
 
 inline LimbProduct MultiplyLimbs(Limb a, Limb b) {
-  __extension__ using Wide = unsigned __int128;
-  const Wide p = static_cast<Wide>(a) * b;
-  return {static_cast<Limb>(p >> 64), static_cast<Limb>(p)};
+  const wide::U128 p = wide::Mul(a, b);
+  return {p.hi, p.lo};
 }
 
 // A fixed-point value of N limbs, the least significant first: A/2^(64N−2).

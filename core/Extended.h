@@ -1,17 +1,32 @@
 #pragma once
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
+#include "core/SoftExtended.h"
+
+// The hardware type where long double is the x87 80-bit format, the software
+// type elsewhere; LAPLACE_SOFT_EXTENDED (the CMake option of that name) forces
+// the software type, so both can be compared on one machine.
+#if !defined(LAPLACE_SOFT_EXTENDED) && !(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384)
+#define LAPLACE_SOFT_EXTENDED 1
+#endif
+
 namespace laplace {
 
 // The arithmetic of the calculator: base 2, 64-bit significand, 15-bit exponent
 // (the x87 80-bit format). Doubles convert to it exactly; every rounding to a
-// double is an explicit store.
+// double is an explicit store. Core code reads the same with either type: no L
+// literals, and the functions below instead of <cmath>.
+#ifdef LAPLACE_SOFT_EXTENDED
+using Extended = SoftExtended;
+#else
 using Extended = long double;
+#endif
 
 static_assert(std::numeric_limits<Extended>::digits == 64,
               "the calculator needs the 80-bit extended type (64-bit significand)");
@@ -20,69 +35,60 @@ static_assert(std::numeric_limits<Extended>::max_exponent == 16384);
 // Rounds an extended intermediate to the double that stores it (nearest, ties to even).
 inline double stored(Extended x) { return static_cast<double>(x); }
 
-// A finite extended value as integers: ±significand·2^exponent.
+// A finite value as ±significand·2^exponent. BitsOf gives the encoding's own
+// significand (top bit set unless the value is 0 or subnormal) and the exponent
+// of its last bit (−16445 for zeros and subnormals).
 struct ExtendedBits {
   bool negative;
   std::uint64_t significand;
   int exponent;
 };
 
-namespace detail {
+#ifdef LAPLACE_SOFT_EXTENDED
 
-// The 80-bit layout: the 64-bit significand with its explicit leading bit, then the
-// sign and the exponent biased by 16383 in the next 16 bits (a field of 0: zero or
-// subnormal, scaled like the least exponent).
-constexpr int kExtendedBias = 16383 + 63;  // the exponent field of significand·2^0
+constexpr Raw80 RawOf(Extended x) { return x.raw(); }
+constexpr Extended FromRaw(Raw80 raw) { return Extended::FromRaw(raw); }
 
-struct ExtendedLayout {
+#else
+
+// The 80 bits as they lie in memory (little-endian), padded to the type's size.
+struct HardwareLayout {
   std::uint64_t significand;
-  std::uint16_t signAndExponent;
+  std::uint16_t signExponent;
+  unsigned char padding[sizeof(long double) - 10];
 };
+static_assert(sizeof(HardwareLayout) == sizeof(long double));
 
-inline ExtendedLayout LayoutOf(Extended x) {
-  ExtendedLayout layout;
-  std::memcpy(&layout.significand, &x, 8);
-  std::memcpy(&layout.signAndExponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
-  return layout;
+inline Raw80 RawOf(Extended x) {
+  HardwareLayout layout;
+  std::memcpy(&layout, &x, sizeof x);
+  return {layout.significand, layout.signExponent};
+}
+constexpr Extended FromRaw(Raw80 raw) {
+  return std::bit_cast<Extended>(HardwareLayout{raw.significand, raw.signExponent, {}});
 }
 
-}  // namespace detail
-
-// x finite; the significand has its top bit set unless x is 0 or subnormal.
-inline ExtendedBits BitsOf(Extended x) {
-  const detail::ExtendedLayout layout = detail::LayoutOf(x);
-  const int field = layout.signAndExponent & 0x7fff;
-  return {(layout.signAndExponent & 0x8000) != 0, layout.significand, (field == 0 ? 1 : field) - detail::kExtendedBias};
-}
-
-// Exact for every finite value that the format holds (the significand need not be
-// normalized); other values are outside its contract.
-inline Extended FromBits(const ExtendedBits& b) {
-  std::uint64_t significand = b.significand;
-  int field = 0;
-  if (significand != 0) {
-    // Normalize: move the leading bit to the top, unless the least exponent stops it.
-    const int shift = std::countl_zero(significand);
-    field = b.exponent - shift + detail::kExtendedBias;
-    if (field >= 1) {
-      significand <<= shift;
-    } else {
-      // Subnormal: scaled like the least exponent; a held value loses no bit here.
-      const int scale = shift + field - 1;
-      significand = scale >= 0 ? significand << scale : (-scale < 64 ? significand >> -scale : 0);
-      field = 0;
-    }
-  }
-  const auto top = static_cast<std::uint16_t>((b.negative ? 0x8000 : 0) | field);
-  Extended x = 0;
-  unsigned char bytes[sizeof(Extended)] = {};
-  std::memcpy(bytes, &significand, 8);
-  std::memcpy(bytes + 8, &top, 2);
-  std::memcpy(&x, bytes, sizeof x);
-  return x;
-}
-
+inline Extended Abs(Extended x) { return std::fabs(x); }
+inline Extended Sqrt(Extended x) { return std::sqrt(x); }
 inline bool IsNaN(Extended x) { return std::isnan(x); }
 inline bool IsInfinite(Extended x) { return std::isinf(x); }
+inline bool SignBit(Extended x) { return std::signbit(x); }
+inline int Ilogb(Extended x) { return std::ilogb(x); }
+// rint rounds ties to even as nearbyint does, without saving the FPU state.
+inline Extended RoundToEven(Extended x) { return std::rint(x); }
+inline std::uint64_t ToUInt64(Extended x) { return static_cast<std::uint64_t>(x); }
+inline Extended ScaleByPowerOfTwo(Extended x, int n) { return std::scalbn(x, n); }
+
+#endif
+
+inline ExtendedBits BitsOf(Extended x) {
+  const soft::Unpacked u = soft::Unpack(RawOf(x));
+  return {u.negative, u.m, u.q};
+}
+
+// Exact for every finite value the format holds; others round to nearest.
+constexpr Extended FromBits(const ExtendedBits& b) {
+  return FromRaw(soft::RoundToRaw(b.negative, {0, b.significand}, b.exponent, false));
+}
 
 }  // namespace laplace

@@ -10,7 +10,7 @@ namespace laplace {
 
 namespace {
 
-constexpr Extended kOneThird = 1.0L / 3.0L;  // the extended constant, not the double 0.333…
+constexpr Extended kOneThird = Extended(1) / 3;  // the extended constant, not the double 0.333…
 constexpr double kTwoPi = 6.283185307179586;
 
 // How many swept nodes pass between two questions to KeepGoing: about 0,1 ms of
@@ -21,23 +21,23 @@ constexpr std::int64_t kAskEvery = 4096;
 Extended Integrate(double z, double eps, const KeepGoing* keepGoing, detail::IntegrationStats* stats) {
   const double a = 0.0;
   const double b = z;
-  double h = stored((Extended(b) - a) * 0.5L);
-  double h2 = stored(Extended(h) * 0.5L);
+  double h = stored((Extended(b) - a) * Extended(0.5));
+  double h2 = stored(Extended(h) * Extended(0.5));
 
   // T: the trapezoid sum at width h (estimate T·h); M: the midpoint sum (estimate M·h).
   using detail::Integrand;
-  double T = stored((Integrand(b) + Integrand(a)) * 0.5L + Integrand(stored(Extended(a) + h)));
+  double T = stored((Integrand(b) + Integrand(a)) * Extended(0.5) + Integrand(stored(Extended(a) + h)));
   double M = stored(Integrand(stored(Extended(b) - h2)) + Integrand(stored(Extended(a) + h2)));
 
   std::int64_t evaluations = 5;
   std::int64_t untilAsked = kAskEvery;
   int refinements = 0;
   // A NaN test quantity ends the loop as well.
-  while (std::fabs(Extended(M) - T) * h > eps) {
+  while (Abs(Extended(M) - T) * h > eps) {
     T = stored(Extended(T) + M);  // the old midpoints become interior nodes
     M = 0.0;
     h = h2;
-    h2 = stored(Extended(h2) * 0.5L);
+    h2 = stored(Extended(h2) * Extended(0.5));
     double x = stored(Extended(a) + h2);
     do {
       const Extended f = Integrand(x);
@@ -58,9 +58,9 @@ Extended Integrate(double z, double eps, const KeepGoing* keepGoing, detail::Int
   }
 
   // (2M + T)·h/3 is Simpson's rule with panels of width h/2.
-  const double S = stored((2.0L * M + T) * h * kOneThird);
+  const double S = stored((Extended(2) * M + T) * h * kOneThird);
   if (stats) *stats = {refinements, evaluations};
-  return Extended(S) * 2.0L / std::sqrt(Extended(kTwoPi));
+  return Extended(S) * 2 / Sqrt(Extended(kTwoPi));
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ namespace detail {
 Extended ComputeLaplace(double z, double eps, const KeepGoing* keepGoing, detail::IntegrationStats* stats) {
   CheckPrecision(eps);  // a zero or tiny eps would never end the halving
   // Φ's limits; a sweep towards an infinite end would never end either.
-  if (std::isinf(z)) return z > 0 ? 1.0L : -1.0L;
+  if (std::isinf(z)) return Extended(z > 0 ? 1 : -1);
   // Φ is odd; the sweep over the nodes runs upwards from 0 only.
   if (z < 0) return -Integrate(-z, eps, keepGoing, stats);
   return Integrate(z, eps, keepGoing, stats);

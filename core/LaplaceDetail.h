@@ -11,12 +11,12 @@ namespace laplace::detail {
 
 // e^x for x below this is beneath the smallest normal double: the exponential
 // of the integrand gives exactly 0 there (for |t| beyond about 37.6).
-constexpr Extended kExpUnderflow = -708.39641853226410622L;  // ln(2^−1022)
+constexpr Extended kExpUnderflow = FromBits({true, 0xb1195eebd5e691ef, -54});  // ln(2^−1022): −708.39641853226410622
 
 // e^(−t²/2), with t² formed in extended: (−t)·t, then ·0.5, then the exponential.
 inline Extended Integrand(double t) {
-  const Extended x = -Extended(t) * t * 0.5L;
-  return x < kExpUnderflow ? 0.0L : Exp(x);
+  const Extended x = -Extended(t) * t * Extended(0.5);
+  return x < kExpUnderflow ? Extended(0) : Exp(x);
 }
 
 struct IntegrationStats {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/Errors.h"
+#include "core/Logarithm.h"
 #include "core/NumberParsing.h"
 
 namespace laplace {
@@ -37,15 +38,14 @@ struct EighteenDigits {
 
 EighteenDigits eighteenDigits(Extended value) {
   // ⌊log₁₀|value|⌋ + 1 or one less, from log₁₀ 2 ≈ 19728/65536.
-  int exponent = floorDiv(std::ilogb(value) * 19728, 65536) + 1;
-  // rint rounds ties to even as nearbyint does, without saving the FPU state.
-  Extended y = std::rint(ScaleByPowerOfTen(std::fabs(value), kFormDigits - exponent));
-  if (y >= 1e18L) {
-    y = std::rint(y / 10);
+  int exponent = floorDiv(Ilogb(value) * 19728, 65536) + 1;
+  Extended y = RoundToEven(ScaleByPowerOfTen(Abs(value), kFormDigits - exponent));
+  if (y >= Extended(1e18)) {
+    y = RoundToEven(y / 10);
     ++exponent;
   }
   EighteenDigits form{exponent, {}};
-  auto integer = static_cast<std::uint64_t>(y);
+  auto integer = ToUInt64(y);
   for (int k = kFormDigits - 1; k >= 0; --k, integer /= 10) form.digits[k] = char('0' + integer % 10);
   return form;
 }
@@ -74,7 +74,7 @@ DecimalForm decimalForm(Extended value, int decimals) {
   const int position = all.exponent + decimals;
   if (position < 0) return {};
   DecimalForm form = roundDigits(all, std::min(position, kSignificantDigits));
-  form.negative = std::signbit(value) && !form.digits.empty();
+  form.negative = SignBit(value) && !form.digits.empty();
   return form;
 }
 
@@ -121,8 +121,8 @@ std::u16string fixed(const DecimalForm& form, int decimals) {
 }  // namespace
 
 std::u16string FormatFixed(Extended value, int digits) {
-  if (std::isnan(value)) return u"NAN";
-  if (std::isinf(value)) return value < 0 ? u"-INF" : u"INF";
+  if (IsNaN(value)) return u"NAN";
+  if (IsInfinite(value)) return value < 0 ? u"-INF" : u"INF";
   // Keeps exponent + digits within int. The exponent of a non-zero extended value
   // is at least −4950, so from 4960 decimals on all nine digits are kept anyway.
   digits = std::clamp(digits, 0, kDigitsWithoutEffect);
@@ -134,7 +134,7 @@ int DigitsFromPrecision(double eps) {
   if (!(eps > 0) || std::isinf(eps)) {
     throw EInvalidOp("Число десятичных знаков определено только для положительной конечной точности");
   }
-  const Extended quotient = -std::log(Extended(eps)) / std::log(10.0L);
+  const Extended quotient = -Ln(Extended(eps)) / Ln(Extended(10));
   // Rounding to a double first brings 6 + 2·10⁻¹⁷ (for 0.000001) back to 6.
   return int(std::ceil(stored(quotient)));
 }

@@ -27,7 +27,7 @@ int TableRowCount(double step, double last) {
     throw EZeroDivide("Шаг таблицы равен нулю");
   }
   // Four arguments a row; the quotient is rounded to a double before the ceiling.
-  const double quarter = stored(Extended(last) / step * 0.25L);
+  const double quarter = stored(Extended(last) / step * Extended(0.25));
   if (std::isinf(quarter)) throw EOverflow("Число строк таблицы вне диапазона чисел двойной точности");
   const double rows = std::ceil(quarter);
   if (rows > kMaxTableRows) {

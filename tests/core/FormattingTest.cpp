@@ -33,37 +33,37 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     FixedNotation, FormatsAs,
-    testing::Values(FormatCase{0.682689492137, 4, u"0,6827"}, FormatCase{2.9999999999999996, 2, u"3,00"},
-                    FormatCase{0.0, 3, u"0,000"}, FormatCase{-0.0, 3, u"0,000"}, FormatCase{0.0, 0, u"0"},
-                    FormatCase{5.0, 0, u"5"},
-                    // A result that rounds to zero is never negative.
-                    FormatCase{-0.0004, 3, u"0,000"}, FormatCase{-0.0006, 3, u"-0,001"},
-                    FormatCase{-6e-10, 8, u"0,00000000"},
-                    // Half away from zero, decided on the decimal digits of the double.
-                    FormatCase{0.125, 2, u"0,13"}, FormatCase{0.25, 1, u"0,3"}, FormatCase{2.5, 0, u"3"},
-                    FormatCase{-2.5, 0, u"-3"}, FormatCase{0.15, 1, u"0,1"}, FormatCase{2.675, 2, u"2,67"},
-                    FormatCase{0.6, 0, u"1"}, FormatCase{0.4, 0, u"0"},
-                    // Nine significant digits at most, then zeros.
-                    FormatCase{0.000123456789, 8, u"0,00012346"}, FormatCase{12.3456789123, 8, u"12,34567890"},
-                    FormatCase{0.99999942669, 4, u"1,0000"}, FormatCase{123456789.4, 2, u"123456789,00"},
-                    FormatCase{0.3000000000000001, 2, u"0,30"}, FormatCase{4.99, 2, u"4,99"},
-                    FormatCase{1e-5, 2, u"0,00"}, FormatCase{0.009, 2, u"0,01"},
-                    // More than 18 decimals: the 18th is cut, not rounded.
-                    FormatCase{0.1, 22, u"0,100000000000000000"},
-                    FormatCase{1.23456789e-12, 22, u"0,000000000001234567"},
-                    FormatCase{1.23456789e-12, 18, u"0,000000000001234568"}));
+    testing::Values(
+        FormatCase{0.682689492137, 4, u"0,6827"}, FormatCase{2.9999999999999996, 2, u"3,00"},
+        FormatCase{0.0, 3, u"0,000"}, FormatCase{-0.0, 3, u"0,000"}, FormatCase{0.0, 0, u"0"}, FormatCase{5.0, 0, u"5"},
+        // A result that rounds to zero is never negative.
+        FormatCase{-0.0004, 3, u"0,000"}, FormatCase{-0.0006, 3, u"-0,001"}, FormatCase{-6e-10, 8, u"0,00000000"},
+        // Half away from zero, decided on the decimal digits of the double.
+        FormatCase{0.125, 2, u"0,13"}, FormatCase{0.25, 1, u"0,3"}, FormatCase{2.5, 0, u"3"},
+        FormatCase{-2.5, 0, u"-3"}, FormatCase{0.15, 1, u"0,1"}, FormatCase{2.675, 2, u"2,67"},
+        FormatCase{0.6, 0, u"1"}, FormatCase{0.4, 0, u"0"},
+        // Nine significant digits at most, then zeros.
+        FormatCase{0.000123456789, 8, u"0,00012346"}, FormatCase{12.3456789123, 8, u"12,34567890"},
+        FormatCase{0.99999942669, 4, u"1,0000"}, FormatCase{123456789.4, 2, u"123456789,00"},
+        FormatCase{0.3000000000000001, 2, u"0,30"}, FormatCase{4.99, 2, u"4,99"}, FormatCase{1e-5, 2, u"0,00"},
+        FormatCase{0.009, 2, u"0,01"},
+        // More than 18 decimals: the 18th is cut, not rounded.
+        FormatCase{0.1, 22, u"0,100000000000000000"}, FormatCase{1.23456789e-12, 22, u"0,000000000001234567"},
+        FormatCase{1.23456789e-12, 18, u"0,000000000001234568"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    ScientificAndSpecial, FormatsAs,
-    testing::Values(FormatCase{999999999.6, 2, u"1E09"}, FormatCase{1234567890.5, 2, u"1,23456789E09"},
-                    FormatCase{1234567890.5, 8, u"1,23456789E9"}, FormatCase{1e10, 4, u"1E0010"},
-                    FormatCase{-1e300, 0, u"-1E300"}, FormatCase{kInf, 2, u"INF"}, FormatCase{-kInf, 2, u"-INF"},
-                    FormatCase{std::numeric_limits<double>::quiet_NaN(), 2, u"NAN"},
-                    FormatCase{-std::numeric_limits<double>::quiet_NaN(), 2, u"NAN"}));
+INSTANTIATE_TEST_SUITE_P(ScientificAndSpecial, FormatsAs,
+                         testing::Values(FormatCase{999999999.6, 2, u"1E09"},
+                                         FormatCase{1234567890.5, 2, u"1,23456789E09"},
+                                         FormatCase{1234567890.5, 8, u"1,23456789E9"}, FormatCase{1e10, 4, u"1E0010"},
+                                         FormatCase{-1e300, 0, u"-1E300"}, FormatCase{kInf, 2, u"INF"},
+                                         FormatCase{-kInf, 2, u"-INF"},
+                                         FormatCase{std::numeric_limits<double>::quiet_NaN(), 2, u"NAN"},
+                                         FormatCase{-std::numeric_limits<double>::quiet_NaN(), 2, u"NAN"}));
 
 // Integrator results arrive unrounded; their digits beyond a double's decide.
 TEST(FormatFixed, ReadsExtendedValuesUnrounded) {
-  const Extended aboveHalfUnit = 0.123456785L + 1e-18L;  // as a double: 0.12345678499999999944
+  // 0.123456785 + 10^−18 in extended; as a double: 0.12345678499999999944.
+  const Extended aboveHalfUnit = FromBits({false, 0xfcd6e9305abbb8e6, -67});
   EXPECT_EQ(ToUtf8(FormatFixed(aboveHalfUnit, 8)), "0,12345679");
   EXPECT_EQ(ToUtf8(FormatFixed(double(aboveHalfUnit), 8)), "0,12345678");
 }
@@ -116,18 +116,18 @@ TEST(DigitsFromPrecision, RefusesZeroNegativeAndNonFinitePrecisions) {
 }
 
 TEST(FormatFixed, WritesNegativeDigitsAsZeroAndHugeOnesAsTheLargestThatMatter) {
-  const Extended values[] = {0.0L,
-                             5.0L,
-                             123.0L,
-                             999.0L,
-                             -2.5L,
-                             0.682689492137L,
-                             1e20L,
-                             -1234567890.5L,
-                             1e-300L,
-                             -1e-4000L,
+  const Extended values[] = {0.0,
+                             5.0,
+                             123.0,
+                             999.0,
+                             -2.5,
+                             FromBits({false, 0xaec4bd120d1fa5be, -64}),  // 0.682689492137 to 64 bits
+                             1e20,
+                             -1234567890.5,
+                             FromBits({false, 0xab70fe17c79ac6ca, -1060}),  // 10^−300 to 64 bits
+                             FromBits({true, 0x9c3d73864f3805c0, -13351}),  // −10^−4000, below any double
                              std::numeric_limits<Extended>::denorm_min(),
-                             1e4000L};
+                             FromBits({false, 0xd1ba8323fe558c61, 13224})};  // 10^4000, beyond any double
   for (Extended value : values) {
     const std::u16string none = FormatFixed(value, 0);
     const std::u16string most = FormatFixed(value, 5000);

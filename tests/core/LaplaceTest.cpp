@@ -20,7 +20,7 @@ struct IntegralCase {
   double eps;
   int refinements;
   std::int64_t evaluations;
-  Extended value;     // to 12 decimals
+  double value;       // to 12 decimals
   const char* shown;  // at the precision's digits
 };
 
@@ -34,29 +34,28 @@ TEST_P(Integrates, WithTheListedRefinementsAndText) {
   const Extended value = detail::ComputeLaplace(c.z, c.eps, nullptr, &stats);
   EXPECT_EQ(stats.refinements, c.refinements);
   EXPECT_EQ(stats.evaluations, c.evaluations);
-  EXPECT_NEAR(double(value), double(c.value), 6e-13);
+  EXPECT_NEAR(double(value), c.value, 6e-13);
   EXPECT_EQ(ToUtf8(FormatFixed(value, DigitsFromPrecision(c.eps))), c.shown);
   EXPECT_EQ(ComputeLaplace(c.z, c.eps), value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Listed, Integrates,
-    testing::Values(IntegralCase{0, 1e-4, 0, 5, 0, "0,0000"},
-                    IntegralCase{1, 1e-4, 4, 65, 0.682689492458L, "0,6827"},
-                    IntegralCase{1, 1e-2, 1, 9, 0.682690812278L, "0,68"},
-                    IntegralCase{1, 1e-8, 11, 8193, 0.682689492137L, "0,68268949"},
-                    IntegralCase{1.5, 1e-4, 5, 129, 0.866385597493L, "0,8664"},
+    testing::Values(IntegralCase{0, 1e-4, 0, 5, 0, "0,0000"}, IntegralCase{1, 1e-4, 4, 65, 0.682689492458, "0,6827"},
+                    IntegralCase{1, 1e-2, 1, 9, 0.682690812278, "0,68"},
+                    IntegralCase{1, 1e-8, 11, 8193, 0.682689492137, "0,68268949"},
+                    IntegralCase{1.5, 1e-4, 5, 129, 0.866385597493, "0,8664"},
                     // The first estimates may already meet the test.
-                    IntegralCase{3, 1e-2, 0, 5, 0.996958828054L, "1,00"},
+                    IntegralCase{3, 1e-2, 0, 5, 0.996958828054, "1,00"},
                     // The test is met although the true value is 0.9999994267.
-                    IntegralCase{5, 1e-4, 1, 9, 0.999997115015L, "1,0000"},
-                    IntegralCase{5, 1e-8, 6, 257, 0.999999426697L, "0,99999943"},
+                    IntegralCase{5, 1e-4, 1, 9, 0.999997115015, "1,0000"},
+                    IntegralCase{5, 1e-8, 6, 257, 0.999999426697, "0,99999943"},
                     // Nine halvings as the full sweep; its nodes beyond t ≈ 37.6 add +0 and are skipped.
-                    IntegralCase{1000, 1e-4, 9, 91, 0.999999999316L, "1,0000"},
-                    IntegralCase{0.001, 1e-8, 0, 5, 0.000797884428L, "0,00079788"},
+                    IntegralCase{1000, 1e-4, 9, 91, 0.999999999316, "1,0000"},
+                    IntegralCase{0.001, 1e-8, 0, 5, 0.000797884428, "0,00079788"},
                     // Odd in z: the negative side mirrors the positive one exactly.
-                    IntegralCase{-1, 1e-4, 4, 65, -0.682689492458L, "-0,6827"},
-                    IntegralCase{-5, 1e-8, 6, 257, -0.999999426697L, "-0,99999943"}));
+                    IntegralCase{-1, 1e-4, 4, 65, -0.682689492458, "-0,6827"},
+                    IntegralCase{-5, 1e-8, 6, 257, -0.999999426697, "-0,99999943"}));
 
 // Pins the result's bits, which show in the 9th significant digit of the table.
 TEST(ComputeLaplace, ReturnsTheUnroundedExtendedResult) {
@@ -68,7 +67,7 @@ TEST(ComputeLaplace, IsOddAndZeroAtZero) {
   for (double z : {0.25, 1.0, 2.5, 7.0, 40.0}) {
     for (double eps : {1e-2, 1e-5, 1e-8}) EXPECT_EQ(ComputeLaplace(-z, eps), -ComputeLaplace(z, eps)) << z;
   }
-  EXPECT_EQ(ComputeLaplace(0.0, 1e-8), 0.0L);
+  EXPECT_EQ(ComputeLaplace(0.0, 1e-8), Extended(0));
 }
 
 TEST(ComputeLaplace, FarTailsGiveOneWithoutError) {
@@ -83,19 +82,20 @@ TEST(ComputeLaplace, EndingTheSweepAtTheZeroTailKeepsTheFullSweepsResult) {
     double z;
     double eps;
     int refinements;
-    Extended value;
+    ExtendedBits value;
   };
   for (const Case& c : {
-           Case{37.6, 1e-3, 4, 0xf.ffff917659015b7p-4L}, Case{38, 1e-8, 5, 0xf.ffffffffffff9e9p-4L},
-           Case{40, 1e-2, 4, 0xf.fffdb8329fae4d5p-4L}, Case{40, 1e-8, 5, 0x8.000000000000357p-3L},
-           Case{75, 1e-6, 6, 0xf.ffffffffffff9e9p-4L}, Case{200, 1e-3, 7, 0xf.ffffffffffe54a0p-4L},
-           Case{1000, 1e-8, 9, 0xf.ffffffd104824d2p-4L}, Case{12345.678, 1e-5, 13, 0xf.fffffffffffd39dp-4L},
-           Case{1e5, 1e-4, 16, 0xf.fffffffffffa08cp-4L}, Case{-3e4, 1e-7, 14, -0xf.fffffffd497bcfap-4L},
-           Case{-50, 1e-8, 5, -0xf.ffffffffffe54a0p-4L},
-           Case{1e9, 1e-4, 29, 0xf.fffffffa0296cc7p-4L},  // 2^31 + 1 evaluations before, a few seconds
+           Case{37.6, 1e-3, 4, {false, 0xfffff917659015b7, -64}}, Case{38, 1e-8, 5, {false, 0xfffffffffffff9e9, -64}},
+           Case{40, 1e-2, 4, {false, 0xffffdb8329fae4d5, -64}}, Case{40, 1e-8, 5, {false, 0x8000000000000357, -63}},
+           Case{75, 1e-6, 6, {false, 0xfffffffffffff9e9, -64}}, Case{200, 1e-3, 7, {false, 0xfffffffffffe54a0, -64}},
+           Case{1000, 1e-8, 9, {false, 0xfffffffd104824d2, -64}},
+           Case{12345.678, 1e-5, 13, {false, 0xffffffffffffd39d, -64}},
+           Case{1e5, 1e-4, 16, {false, 0xffffffffffffa08c, -64}}, Case{-3e4, 1e-7, 14, {true, 0xffffffffd497bcfa, -64}},
+           Case{-50, 1e-8, 5, {true, 0xfffffffffffe54a0, -64}},
+           Case{1e9, 1e-4, 29, {false, 0xffffffffa0296cc7, -64}},  // 2^31 + 1 evaluations before, a few seconds
        }) {
     detail::IntegrationStats stats;
-    EXPECT_EQ(detail::ComputeLaplace(c.z, c.eps, nullptr, &stats), c.value) << c.z << " " << c.eps;
+    EXPECT_EQ(detail::ComputeLaplace(c.z, c.eps, nullptr, &stats), FromBits(c.value)) << c.z << " " << c.eps;
     EXPECT_EQ(stats.refinements, c.refinements) << c.z << " " << c.eps;
   }
 }

@@ -8,6 +8,7 @@
 #include "core/Errors.h"
 #include "core/NumberParsing.h"
 #include "core/Utf8.h"
+#include "tests/core/Hardware.h"
 #include "tests/core/Separator.h"
 
 namespace laplace {
@@ -31,12 +32,12 @@ TEST_P(ParsesToValue, UnderComma) {
 
 INSTANTIATE_TEST_SUITE_P(
     AcceptedForms, ParsesToValue,
-    testing::Values(ValueCase{u"1,5", 1.5}, ValueCase{u"  2,25  ", 2.25}, ValueCase{u"+3", 3},
-                    ValueCase{u",5", 0.5}, ValueCase{u"5,", 5}, ValueCase{u",", 0}, ValueCase{u"-,", -0.0},
-                    ValueCase{u"-0", -0.0}, ValueCase{u"0,0001", 0.0001}, ValueCase{u"0,00000001", 1e-8},
-                    ValueCase{u"1,5E2", 150}, ValueCase{u"2e-3", 0.002}, ValueCase{u"5E", 5}, ValueCase{u"5E-", 5},
-                    ValueCase{u"5e+", 5}, ValueCase{u"1E0000000003", 1000}, ValueCase{u"1E-400", 0},
-                    ValueCase{u"1E-4999", 0}, ValueCase{u"-1E-400", -0.0},
+    testing::Values(ValueCase{u"1,5", 1.5}, ValueCase{u"  2,25  ", 2.25}, ValueCase{u"+3", 3}, ValueCase{u",5", 0.5},
+                    ValueCase{u"5,", 5}, ValueCase{u",", 0}, ValueCase{u"-,", -0.0}, ValueCase{u"-0", -0.0},
+                    ValueCase{u"0,0001", 0.0001}, ValueCase{u"0,00000001", 1e-8}, ValueCase{u"1,5E2", 150},
+                    ValueCase{u"2e-3", 0.002}, ValueCase{u"5E", 5}, ValueCase{u"5E-", 5}, ValueCase{u"5e+", 5},
+                    ValueCase{u"1E0000000003", 1000}, ValueCase{u"1E-400", 0}, ValueCase{u"1E-4999", 0},
+                    ValueCase{u"-1E-400", -0.0},
                     // Rounded twice (to extended, then to double): one unit above the nearest double.
                     ValueCase{u"196,9689470", 0x1.89f019d2391d6p+7},
                     // Subnormal doubles arrive without error.
@@ -46,9 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{u"12345678901234567890", 12345678901234567890.0}));
 
 TEST(ParseNumber, FailsOnTextsThatAreNotNumbers) {
-  for (const char16_t* text : {u"", u" ", u"-", u"+", u"--1", u"+-1", u"E5", u"1.5", u"1 000", u"1,5,", u"1,5,0",
-                               u"1e5 5", u"1E5000", u"1E4999", u"\t1", u"1\t", u"1e5e5", u"1-", u"0x10", u"½",
-                               u"١", u"1,5 ,", u"e"}) {
+  for (const char16_t* text :
+       {u"",       u" ",      u"-",   u"+",   u"--1",   u"+-1", u"E5",   u"1.5", u"1 000", u"1,5,",  u"1,5,0", u"1e5 5",
+        u"1E5000", u"1E4999", u"\t1", u"1\t", u"1e5e5", u"1-",  u"0x10", u"½",   u"١",     u"1,5 ,", u"e"}) {
     EXPECT_THROW(ParseNumber(text), EConvertError) << '"' << ToUtf8(text) << '"';
   }
 }
@@ -86,44 +87,34 @@ TEST(ParseNumber, FollowsTheDecimalSeparator) {
   EXPECT_THROW(ParseNumber(u"0.01"), EConvertError);
 }
 
+#ifdef LAPLACE_HAS_X87
 // Up to 10^27 a power of ten is exact in extended, so scaling is one correctly
 // rounded operation: the result must equal the C library's correctly rounded reading.
 TEST(ScaleByPowerOfTen, SmallPowersRoundOnce) {
   for (int n = -27; n <= 27; ++n) {
     const std::string text = "7e" + std::to_string(n);
-    EXPECT_EQ(ScaleByPowerOfTen(7.0L, n), std::strtold(text.c_str(), nullptr)) << text;
+    EXPECT_EQ(ToHardware(ScaleByPowerOfTen(7, n)), std::strtold(text.c_str(), nullptr)) << text;
   }
 }
 
 // Every table entry must be the nearest extended value of its power.
 TEST(ScaleByPowerOfTen, TableEntriesAreNearestToTheirPowers) {
-  for (int n : {28, 29, 30, 31}) {
-    EXPECT_EQ(ScaleByPowerOfTen(1.0L, n), std::strtold(("1e" + std::to_string(n)).c_str(), nullptr)) << n;
-  }
-  for (int k = 1; k < 16; ++k) {
-    EXPECT_EQ(ScaleByPowerOfTen(1.0L, 32 * k), std::strtold(("1e" + std::to_string(32 * k)).c_str(), nullptr)) << k;
-  }
-  for (int k = 1; k < 10; ++k) {
-    EXPECT_EQ(ScaleByPowerOfTen(1.0L, 512 * k), std::strtold(("1e" + std::to_string(512 * k)).c_str(), nullptr))
-        << k;
-  }
+  auto nearest = [](int n) { return std::strtold(("1e" + std::to_string(n)).c_str(), nullptr); };
+  for (int n : {28, 29, 30, 31}) EXPECT_EQ(ToHardware(ScaleByPowerOfTen(1, n)), nearest(n)) << n;
+  for (int k = 1; k < 16; ++k) EXPECT_EQ(ToHardware(ScaleByPowerOfTen(1, 32 * k)), nearest(32 * k)) << k;
+  for (int k = 1; k < 10; ++k) EXPECT_EQ(ToHardware(ScaleByPowerOfTen(1, 512 * k)), nearest(512 * k)) << k;
 }
+#endif
 
 TEST(ScaleByPowerOfTen, CombinesFactorsInOrderAndSaturates) {
   // 10^600 = 10^24 · 10^64 · 10^512, each product rounded: the order is visible in the bits.
-  Extended expected = 3.0L;
-  expected *= 1e24L;
-  expected *= 1e64L;
-  expected *= 1e512L;
-  EXPECT_EQ(ScaleByPowerOfTen(3.0L, 600), expected);
-  Extended quotient = 3.0L;
-  quotient /= 1e24L;
-  quotient /= 1e64L;
-  quotient /= 1e512L;
-  EXPECT_EQ(ScaleByPowerOfTen(3.0L, -600), quotient);
-  EXPECT_EQ(ScaleByPowerOfTen(2.5L, 0), 2.5L);
-  EXPECT_TRUE(std::isinf(ScaleByPowerOfTen(1e-4000L, 5120)));
-  EXPECT_EQ(ScaleByPowerOfTen(1e4000L, -5120), 0.0L);
+  const Extended p24 = ScaleByPowerOfTen(1, 24), p64 = ScaleByPowerOfTen(1, 64), p512 = ScaleByPowerOfTen(1, 512);
+  EXPECT_EQ(ScaleByPowerOfTen(3, 600), Extended(3) * p24 * p64 * p512);
+  EXPECT_EQ(ScaleByPowerOfTen(3, -600), Extended(3) / p24 / p64 / p512);
+  EXPECT_EQ(ScaleByPowerOfTen(2.5, 0), Extended(2.5));
+  const Extended tiny = FromBits({false, 1, -13290}), huge = FromBits({false, 1, 13290});  // about 10^∓4000
+  EXPECT_TRUE(IsInfinite(ScaleByPowerOfTen(tiny, 5120)));
+  EXPECT_EQ(ScaleByPowerOfTen(huge, -5120), Extended(0));
 }
 
 struct DigitsCase {
@@ -132,8 +123,8 @@ struct DigitsCase {
 };
 
 TEST(DigitsFromStepText, CountsCharactersAfterTheLastSeparator) {
-  for (const DigitsCase c : {DigitsCase{u"0,01", 2}, {u"0,5", 1}, {u"1,", 0}, {u"0,010", 3}, {u"1,2,3", 1},
-                             {u"0,5E1", 3}, {u"0,5 ", 2}}) {
+  for (const DigitsCase c :
+       {DigitsCase{u"0,01", 2}, {u"0,5", 1}, {u"1,", 0}, {u"0,010", 3}, {u"1,2,3", 1}, {u"0,5E1", 3}, {u"0,5 ", 2}}) {
     EXPECT_EQ(DigitsFromStepText(c.text), c.digits) << ToUtf8(c.text);
   }
   for (const char16_t* text : {u"5", u"", u"0.01"}) {

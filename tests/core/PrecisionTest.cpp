@@ -48,14 +48,14 @@ TEST(ComputeLaplace, RefusesAPrecisionOutsideItsRangeBeforeAnyWork) {
   } catch (const ERangeError& e) {
     EXPECT_NE(std::string(e.what()).find("«1e-15»"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(ComputeLaplace(0, 1), 0.0L);
+  EXPECT_EQ(ComputeLaplace(0, 1), Extended(0));
 }
 
 TEST(ComputeLaplace, GivesTheLimitsForInfiniteArgumentsAndNaNForNaN) {
   for (double eps : {1e-8, 1e-2, 1.0}) {
-    EXPECT_EQ(ComputeLaplace(kInf, eps), 1.0L);
-    EXPECT_EQ(ComputeLaplace(-kInf, eps), -1.0L);
-    EXPECT_TRUE(std::isnan(ComputeLaplace(kNaN, eps)));
+    EXPECT_EQ(ComputeLaplace(kInf, eps), Extended(1));
+    EXPECT_EQ(ComputeLaplace(-kInf, eps), Extended(-1));
+    EXPECT_TRUE(IsNaN(ComputeLaplace(kNaN, eps)));
   }
 }
 

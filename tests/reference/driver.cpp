@@ -8,8 +8,8 @@
 //   prec   D               DigitsFromPrecision(D)              -> integer
 //   steptext S HEX         DigitsFromStepText(text)            -> integer | ERangeError
 //   laplace D D            ComputeLaplace(z, eps)              -> XT
-//   expl   XT              expl(XT), the C library's exponential     -> XT
 //   exp    XT              Exp(XT), the integrand's exponential       -> XT
+//   ln     XT              Ln(XT)                              -> XT
 //
 // XT is an extended value as its 80 bits in 20 hex digits (sign and exponent,
 // then the significand), D a double as its 64 bits in 16 hex digits, HEX the
@@ -30,6 +30,7 @@
 #include "core/Exponential.h"
 #include "core/Extended.h"
 #include "core/Laplace.h"
+#include "core/Logarithm.h"
 #include "core/NumberFormatting.h"
 #include "core/NumberParsing.h"
 #include "core/Utf8.h"
@@ -41,24 +42,13 @@ using namespace laplace;
 Extended readExtended(const std::string& hex) {
   if (hex.size() != 20) throw std::invalid_argument("bad extended: " + hex);
   const auto top = static_cast<std::uint16_t>(std::stoul(hex.substr(0, 4), nullptr, 16));
-  const std::uint64_t significand = std::stoull(hex.substr(4), nullptr, 16);
-  unsigned char bytes[sizeof(Extended)] = {};
-  std::memcpy(bytes, &significand, 8);
-  std::memcpy(bytes + 8, &top, 2);
-  Extended x;
-  std::memcpy(&x, bytes, sizeof x);
-  return x;
+  return FromRaw({std::stoull(hex.substr(4), nullptr, 16), top});
 }
 
 std::string writeExtended(Extended x) {
-  unsigned char bytes[sizeof(Extended)];
-  std::memcpy(bytes, &x, sizeof x);
-  std::uint64_t significand;
-  std::uint16_t top;
-  std::memcpy(&significand, bytes, 8);
-  std::memcpy(&top, bytes + 8, 2);
+  const Raw80 raw = RawOf(x);
   char out[24];
-  std::snprintf(out, sizeof out, "%04x%016" PRIx64, top, significand);
+  std::snprintf(out, sizeof out, "%04x%016" PRIx64, raw.signExponent, raw.significand);
   return out;
 }
 
@@ -111,8 +101,8 @@ std::string run(const std::string& line) {
       return std::to_string(DigitsFromStepText(readText(b)));
     }
     if (op == "laplace") return writeExtended(ComputeLaplace(readDouble(a), readDouble(b)));
-    if (op == "expl") return writeExtended(std::exp(readExtended(a)));
     if (op == "exp") return writeExtended(Exp(readExtended(a)));
+    if (op == "ln") return writeExtended(Ln(readExtended(a)));
     return "unknown-operation";
   } catch (const EConvertError&) {
     return "EConvertError";

@@ -945,6 +945,19 @@ def prec_cases(rng, count):
     return cases
 
 
+def ln_cases(rng, count):
+    """Positive extended values: the precisions' doubles, values next to 1 (where ln
+    is tiny and must keep its relative accuracy), and values from all over the range."""
+    cases = [from_float(e) for e in PRECISION_ITEMS] + [exact(10), exact(2)]
+    for k in range(1, 70):
+        cases += [X("f", False, (1 << 63) + k, -63), X("f", False, (1 << 64) - k, -64)]
+    while len(cases) < count:
+        v = absx(random_ext(rng))
+        if not v.is_zero():
+            cases.append(v)
+    return cases
+
+
 def step_text_cases(rng, count):
     cases = [(t, ",") for t in ["0,01", "0,5", "1,", "0,010", "1,2,3", "0,5E1", "5", "", "0.01", ",", ",,", " , "]]
     cases += [("0.01", "."), ("1.2.3", "."), ("0,01", ".")]
@@ -977,10 +990,13 @@ def laplace_cases(rng, count):
 # --------------------------------------------------------------------------
 # Running and comparing
 
+EMULATOR = []  # runs a cross-built driver (qemu-aarch64)
+
+
 def run_driver(driver, lines):
     if not lines:
         return []
-    out = subprocess.run([driver], input="\n".join(lines) + "\n", capture_output=True, text=True, check=True)
+    out = subprocess.run(EMULATOR + [driver], input="\n".join(lines) + "\n", capture_output=True, text=True, check=True)
     answers = out.stdout.split("\n")[:-1]
     if len(answers) != len(lines):
         sys.exit("driver answered %d lines for %d cases" % (len(answers), len(lines)))
@@ -1072,6 +1088,18 @@ def check_prec(driver, cases, report):
     for e, want in zip(PRECISION_ITEMS, range(2, 9)):
         report.add("DigitsFromPrecision items", digits_from_precision(from_float(e)) == str(want),
                    "model's own answer for eps=%r" % e, str(want), digits_from_precision(from_float(e)))
+
+
+def check_ln(driver, cases, report):
+    answers = run_driver(driver, ["ln %s" % ext_to_bits(v) for v in cases])
+    for v, got in zip(cases, answers):
+        what = "x=%s" % describe_x(v)
+        try:
+            want = ext_to_bits(ln_ext(v))
+        except Undefined:
+            report.add("Ln (undefined)", True, what)
+            continue
+        report.add("Ln (correctly rounded)", want == got, what, want, got)
 
 
 def check_step_text(driver, cases, report):
@@ -1212,8 +1240,11 @@ def main():
     ap.add_argument("--laplace", type=int, default=150, help="ComputeLaplace cases")
     ap.add_argument("--exp", type=int, default=20000,
                     help="arguments of the exponential, random and from the integrations each")
+    ap.add_argument("--emulator", default=None, help="program that runs the driver, for a cross build")
     ap.add_argument("--show", type=int, default=10, help="mismatches shown per function")
     args = ap.parse_args()
+    if args.emulator:
+        EMULATOR.append(args.emulator)
     seed = args.seed if args.seed is not None else random.randrange(1 << 32)
     print("seed %d" % seed)
     rng = random.Random(seed)
@@ -1223,6 +1254,7 @@ def main():
              ("ParseNumber", lambda: check_parse(args.driver, parse_cases(rng, args.count), report)),
              ("FormatFixed", lambda: check_format(args.driver, format_cases(rng, args.count), report)),
              ("DigitsFromPrecision", lambda: check_prec(args.driver, prec_cases(rng, args.count), report)),
+             ("Ln", lambda: check_ln(args.driver, ln_cases(rng, args.count // 3), report)),
              ("DigitsFromStepText", lambda: check_step_text(args.driver, step_text_cases(rng, args.count),
                                                             report)),
              ("Exp", lambda: check_exp(args.driver, exp_cases(rng, args.exp), report)),
