@@ -27,10 +27,14 @@ struct Raw80 {
 
 namespace soft {
 
+// The common cases of the hot operations are inlined; the rare ones stay out of
+// line, so that the inlined part is small enough to go into every caller.
 #if defined(__GNUC__)
 #define LAPLACE_ALWAYS_INLINE [[gnu::always_inline]]
+#define LAPLACE_NOINLINE [[gnu::noinline]]
 #else
 #define LAPLACE_ALWAYS_INLINE
+#define LAPLACE_NOINLINE
 #endif
 
 constexpr int kMaxBiased = 0x7fff;  // infinities and NaN
@@ -126,14 +130,39 @@ constexpr Raw80 PropagateNaN(Raw80 a, Raw80 b) {
   return Quiet(IsNaN(a) ? a : b);
 }
 
-LAPLACE_ALWAYS_INLINE constexpr Raw80 Sum(Raw80 a, Raw80 b) {
+// A biased exponent of a normal value: neither zero or subnormal, nor infinite or NaN.
+constexpr bool IsNormalExponent(int biased) { return unsigned(biased - 1) < unsigned(kMaxBiased - 1); }
+
+// Every sum: infinities, NaN, zeros, subnormals, opposite signs.
+LAPLACE_NOINLINE constexpr Raw80 SumInGeneral(Raw80 a, Raw80 b) {
   if (IsSpecial(a) || IsSpecial(b)) {
     if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b);
     if (IsInfinite(a) && IsInfinite(b)) return IsNegative(a) == IsNegative(b) ? a : kDefaultNaN;
     return IsInfinite(a) ? a : b;
   }
+  Unpacked x = Unpack(a), y = Unpack(b);
+  if (x.q < y.q || (x.q == y.q && x.m < y.m)) std::swap(x, y);  // |x| ≥ |y|
+  if (x.m == 0) return Zero(x.negative && y.negative);
+  // 62 guard bits below x; what falls off y below them only decides the rounding.
+  const wide::U128 big{x.m >> 2, x.m << 62};
+  const int d = x.q - y.q;
+  const wide::U128 yShifted{y.m >> 2, y.m << 62};
+  const wide::U128 small = wide::ShiftRight(yShifted, d);
+  const bool sticky = d > 62 && wide::LowBitsSet(yShifted, d);
+  wide::U128 m;
+  if (x.negative == y.negative) {
+    m = wide::Add(big, small);
+  } else {
+    // The lost bits of y make the exact difference a little less than big − small.
+    m = wide::Sub(wide::Sub(big, small), {0, sticky ? 1u : 0u});
+    if (wide::IsZero(m) && !sticky) return Zero(false);  // x − x is +0
+  }
+  return RoundToRaw(x.negative, m, x.q - 62, sticky);
+}
+
+LAPLACE_ALWAYS_INLINE constexpr Raw80 Sum(Raw80 a, Raw80 b) {
   const int ea = a.signExponent & kMaxBiased, eb = b.signExponent & kMaxBiased;
-  if (IsNegative(a) == IsNegative(b) && ea != 0 && eb != 0) {
+  if (IsNegative(a) == IsNegative(b) && IsNormalExponent(ea) && IsNormalExponent(eb)) {
     // Two normal values of one sign, as in a running sum: no cancellation, so the
     // sum is the larger significand plus the other shifted, with one possible carry.
     const bool aLarger = ea > eb || (ea == eb && a.significand >= b.significand);
@@ -160,39 +189,28 @@ LAPLACE_ALWAYS_INLINE constexpr Raw80 Sum(Raw80 a, Raw80 b) {
     if (biased >= kMaxBiased) return Infinity(IsNegative(a));
     return {kept, std::uint16_t((a.signExponent & 0x8000) | biased)};
   }
-  Unpacked x = Unpack(a), y = Unpack(b);
-  if (x.q < y.q || (x.q == y.q && x.m < y.m)) std::swap(x, y);  // |x| ≥ |y|
-  if (x.m == 0) return Zero(x.negative && y.negative);
-  // 62 guard bits below x; what falls off y below them only decides the rounding.
-  const wide::U128 big{x.m >> 2, x.m << 62};
-  const int d = x.q - y.q;
-  const wide::U128 yShifted{y.m >> 2, y.m << 62};
-  const wide::U128 small = wide::ShiftRight(yShifted, d);
-  const bool sticky = d > 62 && wide::LowBitsSet(yShifted, d);
-  wide::U128 m;
-  if (x.negative == y.negative) {
-    m = wide::Add(big, small);
-  } else {
-    // The lost bits of y make the exact difference a little less than big − small.
-    m = wide::Sub(wide::Sub(big, small), {0, sticky ? 1u : 0u});
-    if (wide::IsZero(m) && !sticky) return Zero(false);  // x − x is +0
-  }
-  return RoundToRaw(x.negative, m, x.q - 62, sticky);
+  return SumInGeneral(a, b);
 }
 
 constexpr Raw80 Negated(Raw80 a) { return {a.significand, std::uint16_t(a.signExponent ^ 0x8000)}; }
 
-LAPLACE_ALWAYS_INLINE constexpr Raw80 Product(Raw80 a, Raw80 b) {
+// Every product: infinities, NaN, zeros, subnormal operands or results, overflow.
+LAPLACE_NOINLINE constexpr Raw80 ProductInGeneral(Raw80 a, Raw80 b) {
   const bool negative = IsNegative(a) != IsNegative(b);
   if (IsSpecial(a) || IsSpecial(b)) {
     if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b);
     if (IsZero(a) || IsZero(b)) return kDefaultNaN;  // ∞ · 0
     return Infinity(negative);
   }
+  const Unpacked x = Unpack(a), y = Unpack(b);
+  return RoundToRaw(negative, wide::Mul(a.significand, b.significand), x.q + y.q, false);
+}
+
+LAPLACE_ALWAYS_INLINE constexpr Raw80 Product(Raw80 a, Raw80 b) {
   const int ea = a.signExponent & kMaxBiased, eb = b.signExponent & kMaxBiased;
-  const wide::U128 p = wide::Mul(a.significand, b.significand);
-  if (ea != 0 && eb != 0) {
+  if (IsNormalExponent(ea) && IsNormalExponent(eb)) {
     // Two normal values: the product has 127 or 128 bits; keep the top 64.
+    const wide::U128 p = wide::Mul(a.significand, b.significand);
     const bool top = (p.hi >> 63) != 0;
     std::uint64_t kept = top ? p.hi : (p.hi << 1) | (p.lo >> 63);
     const std::uint64_t rest = top ? p.lo : p.lo << 1;
@@ -201,11 +219,11 @@ LAPLACE_ALWAYS_INLINE constexpr Raw80 Product(Raw80 a, Raw80 b) {
       kept = kTopBit;  // rounded up to the next power of two
       ++biased;
     }
-    if (biased >= 1 && biased < kMaxBiased) return {kept, std::uint16_t((negative ? 0x8000 : 0) | biased)};
+    if (biased >= 1 && biased < kMaxBiased) {
+      return {kept, std::uint16_t(((a.signExponent ^ b.signExponent) & 0x8000) | biased)};
+    }
   }
-  // Subnormal operands or results, and overflow.
-  const Unpacked x = Unpack(a), y = Unpack(b);
-  return RoundToRaw(negative, p, x.q + y.q, false);
+  return ProductInGeneral(a, b);
 }
 
 // Shifts a non-zero significand up to its top bit, lowering the exponent to match.
@@ -276,6 +294,9 @@ constexpr Raw80 FromDouble(double d) {
   const bool negative = (bits >> 63) != 0;
   const int biased = int(bits >> 52) & 0x7ff;
   const std::uint64_t fraction = bits & kDoubleFraction;
+  if (biased != 0 && biased != 0x7ff) {  // a normal double: the leading bit made explicit
+    return {kTopBit | (fraction << 11), std::uint16_t((negative ? 0x8000 : 0) | (biased - 1023 + kBias))};
+  }
   if (biased == 0x7ff) {
     if (fraction == 0) return Infinity(negative);
     return Quiet({kTopBit | (fraction << 11), std::uint16_t((negative ? 0x8000 : 0) | kMaxBiased)});
@@ -287,13 +308,24 @@ constexpr Raw80 FromDouble(double d) {
   return Encode(negative, {m << n, q - n});
 }
 
-constexpr double ToDouble(Raw80 a) {
+// Every conversion to double: NaN, infinities, subnormal doubles, zeros, overflow.
+LAPLACE_NOINLINE constexpr double ToDoubleInGeneral(Raw80 a) {
   const std::uint64_t sign = IsNegative(a) ? std::uint64_t(1) << 63 : 0;
   if (IsNaN(a)) return std::bit_cast<double>(sign | 0x7ff8000000000000 | ((a.significand >> 11) & kDoubleFraction));
   if (IsInfinite(a)) return std::bit_cast<double>(sign | 0x7ff0000000000000);
+  const Unpacked x = Unpack(a);
+  const Rounded r = Round({0, x.m}, x.q, false, 53, -1074);
+  if (r.m == 0) return std::bit_cast<double>(sign);
+  if (r.q > 971) return std::bit_cast<double>(sign | 0x7ff0000000000000);
+  const std::uint64_t field = (r.m >> 52) != 0 ? std::uint64_t(r.q + 1075) : 0;
+  return std::bit_cast<double>(sign | (field << 52) | (r.m & kDoubleFraction));
+}
+
+LAPLACE_ALWAYS_INLINE constexpr double ToDouble(Raw80 a) {
   const int biased = a.signExponent & kMaxBiased;
   if (biased >= kBias - 1022 && biased <= kBias + 1023) {
     // The common case, a normal double: drop 11 bits, to nearest even.
+    const std::uint64_t sign = IsNegative(a) ? std::uint64_t(1) << 63 : 0;
     std::uint64_t m = a.significand >> 11;
     const std::uint64_t dropped = a.significand & 0x7ff;
     m += dropped > 0x400 || (dropped == 0x400 && (m & 1) != 0);
@@ -301,12 +333,7 @@ constexpr double ToDouble(Raw80 a) {
     if (exponent > 2046) return std::bit_cast<double>(sign | 0x7ff0000000000000);
     return std::bit_cast<double>(sign | (exponent << 52) | (m & kDoubleFraction));
   }
-  const Unpacked x = Unpack(a);
-  const Rounded r = Round({0, x.m}, x.q, false, 53, -1074);
-  if (r.m == 0) return std::bit_cast<double>(sign);
-  if (r.q > 971) return std::bit_cast<double>(sign | 0x7ff0000000000000);
-  const std::uint64_t field = (r.m >> 52) != 0 ? std::uint64_t(r.q + 1075) : 0;
-  return std::bit_cast<double>(sign | (field << 52) | (r.m & kDoubleFraction));
+  return ToDoubleInGeneral(a);
 }
 
 constexpr Raw80 FromInteger(bool negative, std::uint64_t magnitude) {
@@ -324,12 +351,12 @@ constexpr std::strong_ordering CompareMagnitudes(Raw80 a, Raw80 b) {
 
 constexpr std::partial_ordering Compare(Raw80 a, Raw80 b) {
   if (IsNaN(a) || IsNaN(b)) return std::partial_ordering::unordered;
-  if (IsZero(a) && IsZero(b)) return std::partial_ordering::equivalent;
-  if (IsNegative(a) != IsNegative(b)) {
-    return IsNegative(a) ? std::partial_ordering::less : std::partial_ordering::greater;
+  if (IsNegative(a) == IsNegative(b)) {
+    const std::strong_ordering c = IsNegative(a) ? CompareMagnitudes(b, a) : CompareMagnitudes(a, b);
+    return c;
   }
-  const std::strong_ordering c = IsNegative(a) ? CompareMagnitudes(b, a) : CompareMagnitudes(a, b);
-  return c;
+  if (IsZero(a) && IsZero(b)) return std::partial_ordering::equivalent;
+  return IsNegative(a) ? std::partial_ordering::less : std::partial_ordering::greater;
 }
 
 // The nearest integer, ties to even; the sign of a zero result is kept.
@@ -376,12 +403,14 @@ class SoftExtended {
 
   constexpr explicit operator double() const { return soft::ToDouble(raw_); }
 
-  friend constexpr SoftExtended operator+(SoftExtended a, SoftExtended b) { return FromRaw(soft::Sum(a.raw_, b.raw_)); }
-  friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b) {
+  LAPLACE_ALWAYS_INLINE friend constexpr SoftExtended operator+(SoftExtended a, SoftExtended b) {
+    return FromRaw(soft::Sum(a.raw_, b.raw_));
+  }
+  LAPLACE_ALWAYS_INLINE friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b) {
     // A NaN passes on with its own sign.
     return FromRaw(soft::Sum(a.raw_, soft::IsNaN(b.raw_) ? b.raw_ : soft::Negated(b.raw_)));
   }
-  friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) {
+  LAPLACE_ALWAYS_INLINE friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) {
     return FromRaw(soft::Product(a.raw_, b.raw_));
   }
   friend constexpr SoftExtended operator/(SoftExtended a, SoftExtended b) {
