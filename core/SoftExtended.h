@@ -160,34 +160,40 @@ LAPLACE_NOINLINE constexpr Raw80 SumInGeneral(Raw80 a, Raw80 b) {
   return RoundToRaw(x.negative, m, x.q - 62, sticky);
 }
 
+// Whether bits `rest` (left-aligned, below the last kept bit) round `kept` up: above
+// half a unit, or exactly half with `kept` odd. Without branches: the rest is
+// random in a running sum, so a branch would be mispredicted half the time.
+LAPLACE_ALWAYS_INLINE constexpr std::uint64_t RoundsUp(std::uint64_t kept, std::uint64_t rest) {
+  return rest > kTopBit - (kept & 1) ? 1 : 0;
+}
+
 LAPLACE_ALWAYS_INLINE constexpr Raw80 Sum(Raw80 a, Raw80 b) {
   const int ea = a.signExponent & kMaxBiased, eb = b.signExponent & kMaxBiased;
   if (IsNegative(a) == IsNegative(b) && IsNormalExponent(ea) && IsNormalExponent(eb)) {
     // Two normal values of one sign, as in a running sum: no cancellation, so the
     // sum is the larger significand plus the other shifted, with one possible carry.
-    const bool aLarger = ea > eb || (ea == eb && a.significand >= b.significand);
+    // (Of equal exponents either may come first: the sum always carries.)
+    const bool aLarger = ea >= eb;
     const std::uint64_t big = aLarger ? a.significand : b.significand;
     const std::uint64_t small = aLarger ? b.significand : a.significand;
     const int d = aLarger ? ea - eb : eb - ea;
-    int biased = aLarger ? ea : eb;
-    if (d > 64) return aLarger ? a : b;      // less than half a unit of the larger
-    std::uint64_t kept = big, rest = small;  // rest: the bits below kept, left-aligned
     if (d < 64) {
-      const std::uint64_t high = d == 0 ? small : small >> d;
-      rest = d == 0 ? 0 : small << (64 - d);
-      kept = big + high;
-      if (kept < high) {  // carried into 2^64; rest's last bit is 0, none is lost
+      int biased = aLarger ? ea : eb;
+      std::uint64_t kept = big + (small >> d);
+      std::uint64_t rest = (small << (63 - d)) << 1;  // the bits below kept; two shifts, so that d = 0 leaves none
+      if (kept < big) {                               // carried into 2^64; rest's last bit is 0, none is lost
         rest = (kept << 63) | (rest >> 1);
         kept = (kept >> 1) | kTopBit;
         ++biased;
       }
+      kept += RoundsUp(kept, rest);
+      if (kept == 0) {  // rounded up to the next power of two
+        kept = kTopBit;
+        ++biased;
+      }
+      if (biased >= kMaxBiased) return Infinity(IsNegative(a));
+      return {kept, std::uint16_t((a.signExponent & 0x8000) | biased)};
     }
-    if ((rest >> 63) != 0 && ((rest << 1) != 0 || (kept & 1) != 0) && ++kept == 0) {
-      kept = kTopBit;  // rounded up to the next power of two
-      ++biased;
-    }
-    if (biased >= kMaxBiased) return Infinity(IsNegative(a));
-    return {kept, std::uint16_t((a.signExponent & 0x8000) | biased)};
   }
   return SumInGeneral(a, b);
 }
@@ -211,12 +217,15 @@ LAPLACE_ALWAYS_INLINE constexpr Raw80 Product(Raw80 a, Raw80 b) {
   if (IsNormalExponent(ea) && IsNormalExponent(eb)) {
     // Two normal values: the product has 127 or 128 bits; keep the top 64.
     const wide::U128 p = wide::Mul(a.significand, b.significand);
-    const bool top = (p.hi >> 63) != 0;
-    std::uint64_t kept = top ? p.hi : (p.hi << 1) | (p.lo >> 63);
-    const std::uint64_t rest = top ? p.lo : p.lo << 1;
-    int biased = ea + eb - kBias + (top ? 1 : 0);
-    if ((rest >> 63) != 0 && ((rest << 1) != 0 || (kept & 1) != 0) && ++kept == 0) {
-      kept = kTopBit;  // rounded up to the next power of two
+    // Shifted by one when below 2^127, by shifts rather than a branch that the
+    // operands' digits would decide.
+    const int below = int(~p.hi >> 63);
+    std::uint64_t kept = (p.hi << below) | ((p.lo >> 1) >> (63 - below));
+    const std::uint64_t rest = p.lo << below;
+    int biased = ea + eb - kBias + 1 - below;
+    kept += RoundsUp(kept, rest);
+    if (kept == 0) {  // rounded up to the next power of two
+      kept = kTopBit;
       ++biased;
     }
     if (biased >= 1 && biased < kMaxBiased) {
@@ -328,7 +337,9 @@ LAPLACE_ALWAYS_INLINE constexpr double ToDouble(Raw80 a) {
     const std::uint64_t sign = IsNegative(a) ? std::uint64_t(1) << 63 : 0;
     std::uint64_t m = a.significand >> 11;
     const std::uint64_t dropped = a.significand & 0x7ff;
-    m += dropped > 0x400 || (dropped == 0x400 && (m & 1) != 0);
+    // Up when above half, or half with m odd; in arithmetic, as a comparison
+    // becomes a branch that the random dropped bits would mispredict.
+    m += (dropped + (m & 1) + 0x3ff) >> 11;
     const std::uint64_t exponent = std::uint64_t(biased - kBias + 1023) + (m >> 53);  // carried into 2^53
     if (exponent > 2046) return std::bit_cast<double>(sign | 0x7ff0000000000000);
     return std::bit_cast<double>(sign | (exponent << 52) | (m & kDoubleFraction));
