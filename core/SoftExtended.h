@@ -214,11 +214,18 @@ LAPLACE_NOINLINE constexpr Raw80 ProductInGeneral(Raw80 a, Raw80 b) {
 
 LAPLACE_ALWAYS_INLINE constexpr Raw80 Product(Raw80 a, Raw80 b) {
   const int ea = a.signExponent & kMaxBiased, eb = b.signExponent & kMaxBiased;
+  const std::uint16_t sign = (a.signExponent ^ b.signExponent) & 0x8000;
   if (IsNormalExponent(ea) && IsNormalExponent(eb)) {
-    // Two normal values: the product has 127 or 128 bits; keep the top 64.
+    if (b.significand == kTopBit) {
+      // By a power of two, as in halving: only the exponent changes.
+      const int biased = ea + eb - kBias;
+      if (biased >= 1 && biased < kMaxBiased) return {a.significand, std::uint16_t(sign | biased)};
+      return ProductInGeneral(a, b);
+    }
+    // Two normal values: the product has 127 or 128 bits; keep the top 64,
+    // shifted by one when below 2^127 (by shifts rather than a branch that the
+    // operands' digits would decide).
     const wide::U128 p = wide::Mul(a.significand, b.significand);
-    // Shifted by one when below 2^127, by shifts rather than a branch that the
-    // operands' digits would decide.
     const int below = int(~p.hi >> 63);
     std::uint64_t kept = (p.hi << below) | ((p.lo >> 1) >> (63 - below));
     const std::uint64_t rest = p.lo << below;
@@ -228,9 +235,7 @@ LAPLACE_ALWAYS_INLINE constexpr Raw80 Product(Raw80 a, Raw80 b) {
       kept = kTopBit;
       ++biased;
     }
-    if (biased >= 1 && biased < kMaxBiased) {
-      return {kept, std::uint16_t(((a.signExponent ^ b.signExponent) & 0x8000) | biased)};
-    }
+    if (biased >= 1 && biased < kMaxBiased) return {kept, std::uint16_t(sign | biased)};
   }
   return ProductInGeneral(a, b);
 }
@@ -303,8 +308,8 @@ constexpr Raw80 FromDouble(double d) {
   const bool negative = (bits >> 63) != 0;
   const int biased = int(bits >> 52) & 0x7ff;
   const std::uint64_t fraction = bits & kDoubleFraction;
-  if (biased != 0 && biased != 0x7ff) {  // a normal double: the leading bit made explicit
-    return {kTopBit | (fraction << 11), std::uint16_t((negative ? 0x8000 : 0) | (biased - 1023 + kBias))};
+  if (unsigned(biased - 1) < 0x7fe) {  // a normal double: the leading bit made explicit
+    return {kTopBit | (bits << 11), std::uint16_t((negative ? 0x8000 : 0) | (biased - 1023 + kBias))};
   }
   if (biased == 0x7ff) {
     if (fraction == 0) return Infinity(negative);
@@ -340,9 +345,10 @@ LAPLACE_ALWAYS_INLINE constexpr double ToDouble(Raw80 a) {
     // Up when above half, or half with m odd; in arithmetic, as a comparison
     // becomes a branch that the random dropped bits would mispredict.
     m += (dropped + (m & 1) + 0x3ff) >> 11;
-    const std::uint64_t exponent = std::uint64_t(biased - kBias + 1023) + (m >> 53);  // carried into 2^53
-    if (exponent > 2046) return std::bit_cast<double>(sign | 0x7ff0000000000000);
-    return std::bit_cast<double>(sign | (exponent << 52) | (m & kDoubleFraction));
+    // m's leading bit (2^52, or 2^53 if rounding carried) adds one to the exponent
+    // field below it; a carry from the largest binade gives exactly the infinity.
+    const std::uint64_t belowField = std::uint64_t(biased - kBias + 1023 - 1) << 52;
+    return std::bit_cast<double>(sign | (belowField + m));
   }
   return ToDoubleInGeneral(a);
 }
