@@ -130,6 +130,10 @@ constexpr Raw80 PropagateNaN(Raw80 a, Raw80 b) {
   return Quiet(IsNaN(a) ? a : b);
 }
 
+// The leading bit is set exactly when the exponent is not the subnormals' (as the
+// arithmetic leaves every value).
+constexpr bool IsCanonical(Raw80 r) { return ((r.significand >> 63) != 0) == ((r.signExponent & kMaxBiased) != 0); }
+
 // A biased exponent of a normal value: neither zero or subnormal, nor infinite or NaN.
 constexpr bool IsNormalExponent(int biased) { return unsigned(biased - 1) < unsigned(kMaxBiased - 1); }
 
@@ -140,6 +144,10 @@ LAPLACE_NOINLINE constexpr Raw80 SumInGeneral(Raw80 a, Raw80 b) {
     if (IsInfinite(a) && IsInfinite(b)) return IsNegative(a) == IsNegative(b) ? a : kDefaultNaN;
     return IsInfinite(a) ? a : b;
   }
+  // A zero leaves the other operand as it is, as at the start of every running
+  // sum (two zeros, and the odd encodings that the rounding below normalizes, go on).
+  if (IsZero(b) && !IsZero(a) && IsCanonical(a)) return a;
+  if (IsZero(a) && !IsZero(b) && IsCanonical(b)) return b;
   Unpacked x = Unpack(a), y = Unpack(b);
   if (x.q < y.q || (x.q == y.q && x.m < y.m)) std::swap(x, y);  // |x| ≥ |y|
   if (x.m == 0) return Zero(x.negative && y.negative);
