@@ -88,6 +88,12 @@ inline ExtendedBits BitsOf(Extended x) {
 
 // Exact for every finite value the format holds; others round to nearest.
 constexpr Extended FromBits(const ExtendedBits& b) {
+  // A significand with its top bit set in the normal range is the encoding itself
+  // (the exponential's results are such values).
+  if ((b.significand & soft::kTopBit) != 0 && b.exponent >= soft::kMinQuantum && b.exponent <= soft::kMaxQuantum) {
+    const int biased = b.exponent - soft::kMinQuantum + 1;
+    return FromRaw({b.significand, std::uint16_t((b.negative ? 0x8000 : 0) | biased)});
+  }
   return FromRaw(soft::RoundToRaw(b.negative, {0, b.significand}, b.exponent, false));
 }
 

@@ -27,10 +27,14 @@ struct Raw80 {
 
 namespace soft {
 
+// The common cases of the hot operations are inlined; the rare ones stay out of
+// line, so that the inlined part is small enough to go into every caller.
 #if defined(__GNUC__)
 #define LAPLACE_ALWAYS_INLINE [[gnu::always_inline]]
+#define LAPLACE_NOINLINE [[gnu::noinline]]
 #else
 #define LAPLACE_ALWAYS_INLINE
+#define LAPLACE_NOINLINE
 #endif
 
 constexpr int kMaxBiased = 0x7fff;  // infinities and NaN
@@ -126,40 +130,24 @@ constexpr Raw80 PropagateNaN(Raw80 a, Raw80 b) {
   return Quiet(IsNaN(a) ? a : b);
 }
 
-LAPLACE_ALWAYS_INLINE constexpr Raw80 Sum(Raw80 a, Raw80 b) {
+// The leading bit is set exactly when the exponent is not the subnormals' (as the
+// arithmetic leaves every value).
+constexpr bool IsCanonical(Raw80 r) { return ((r.significand >> 63) != 0) == ((r.signExponent & kMaxBiased) != 0); }
+
+// A biased exponent of a normal value: neither zero or subnormal, nor infinite or NaN.
+constexpr bool IsNormalExponent(int biased) { return unsigned(biased - 1) < unsigned(kMaxBiased - 1); }
+
+// Every sum: infinities, NaN, zeros, subnormals, opposite signs.
+LAPLACE_NOINLINE constexpr Raw80 SumInGeneral(Raw80 a, Raw80 b) {
   if (IsSpecial(a) || IsSpecial(b)) {
     if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b);
     if (IsInfinite(a) && IsInfinite(b)) return IsNegative(a) == IsNegative(b) ? a : kDefaultNaN;
     return IsInfinite(a) ? a : b;
   }
-  const int ea = a.signExponent & kMaxBiased, eb = b.signExponent & kMaxBiased;
-  if (IsNegative(a) == IsNegative(b) && ea != 0 && eb != 0) {
-    // Two normal values of one sign, as in a running sum: no cancellation, so the
-    // sum is the larger significand plus the other shifted, with one possible carry.
-    const bool aLarger = ea > eb || (ea == eb && a.significand >= b.significand);
-    const std::uint64_t big = aLarger ? a.significand : b.significand;
-    const std::uint64_t small = aLarger ? b.significand : a.significand;
-    const int d = aLarger ? ea - eb : eb - ea;
-    int biased = aLarger ? ea : eb;
-    if (d > 64) return aLarger ? a : b;      // less than half a unit of the larger
-    std::uint64_t kept = big, rest = small;  // rest: the bits below kept, left-aligned
-    if (d < 64) {
-      const std::uint64_t high = d == 0 ? small : small >> d;
-      rest = d == 0 ? 0 : small << (64 - d);
-      kept = big + high;
-      if (kept < high) {  // carried into 2^64; rest's last bit is 0, none is lost
-        rest = (kept << 63) | (rest >> 1);
-        kept = (kept >> 1) | kTopBit;
-        ++biased;
-      }
-    }
-    if ((rest >> 63) != 0 && ((rest << 1) != 0 || (kept & 1) != 0) && ++kept == 0) {
-      kept = kTopBit;  // rounded up to the next power of two
-      ++biased;
-    }
-    if (biased >= kMaxBiased) return Infinity(IsNegative(a));
-    return {kept, std::uint16_t((a.signExponent & 0x8000) | biased)};
-  }
+  // A zero leaves the other operand as it is, as at the start of every running
+  // sum (two zeros, and the odd encodings that the rounding below normalizes, go on).
+  if (IsZero(b) && !IsZero(a) && IsCanonical(a)) return a;
+  if (IsZero(a) && !IsZero(b) && IsCanonical(b)) return b;
   Unpacked x = Unpack(a), y = Unpack(b);
   if (x.q < y.q || (x.q == y.q && x.m < y.m)) std::swap(x, y);  // |x| ≥ |y|
   if (x.m == 0) return Zero(x.negative && y.negative);
@@ -180,32 +168,84 @@ LAPLACE_ALWAYS_INLINE constexpr Raw80 Sum(Raw80 a, Raw80 b) {
   return RoundToRaw(x.negative, m, x.q - 62, sticky);
 }
 
+// Whether bits `rest` (left-aligned, below the last kept bit) round `kept` up: above
+// half a unit, or exactly half with `kept` odd. Without branches: the rest is
+// random in a running sum, so a branch would be mispredicted half the time.
+LAPLACE_ALWAYS_INLINE constexpr std::uint64_t RoundsUp(std::uint64_t kept, std::uint64_t rest) {
+  return rest > kTopBit - (kept & 1) ? 1 : 0;
+}
+
+LAPLACE_ALWAYS_INLINE constexpr Raw80 Sum(Raw80 a, Raw80 b) {
+  const int ea = a.signExponent & kMaxBiased, eb = b.signExponent & kMaxBiased;
+  if (IsNegative(a) == IsNegative(b) && IsNormalExponent(ea) && IsNormalExponent(eb)) {
+    // Two normal values of one sign, as in a running sum: no cancellation, so the
+    // sum is the larger significand plus the other shifted, with one possible carry.
+    // (Of equal exponents either may come first: the sum always carries.)
+    const bool aLarger = ea >= eb;
+    const std::uint64_t big = aLarger ? a.significand : b.significand;
+    const std::uint64_t small = aLarger ? b.significand : a.significand;
+    const int d = aLarger ? ea - eb : eb - ea;
+    if (d < 64) {
+      int biased = aLarger ? ea : eb;
+      std::uint64_t kept = big + (small >> d);
+      std::uint64_t rest = (small << (63 - d)) << 1;  // the bits below kept; two shifts, so that d = 0 leaves none
+      if (kept < big) {                               // carried into 2^64; rest's last bit is 0, none is lost
+        rest = (kept << 63) | (rest >> 1);
+        kept = (kept >> 1) | kTopBit;
+        ++biased;
+      }
+      kept += RoundsUp(kept, rest);
+      if (kept == 0) {  // rounded up to the next power of two
+        kept = kTopBit;
+        ++biased;
+      }
+      if (biased >= kMaxBiased) return Infinity(IsNegative(a));
+      return {kept, std::uint16_t((a.signExponent & 0x8000) | biased)};
+    }
+  }
+  return SumInGeneral(a, b);
+}
+
 constexpr Raw80 Negated(Raw80 a) { return {a.significand, std::uint16_t(a.signExponent ^ 0x8000)}; }
 
-LAPLACE_ALWAYS_INLINE constexpr Raw80 Product(Raw80 a, Raw80 b) {
+// Every product: infinities, NaN, zeros, subnormal operands or results, overflow.
+LAPLACE_NOINLINE constexpr Raw80 ProductInGeneral(Raw80 a, Raw80 b) {
   const bool negative = IsNegative(a) != IsNegative(b);
   if (IsSpecial(a) || IsSpecial(b)) {
     if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b);
     if (IsZero(a) || IsZero(b)) return kDefaultNaN;  // ∞ · 0
     return Infinity(negative);
   }
+  const Unpacked x = Unpack(a), y = Unpack(b);
+  return RoundToRaw(negative, wide::Mul(a.significand, b.significand), x.q + y.q, false);
+}
+
+LAPLACE_ALWAYS_INLINE constexpr Raw80 Product(Raw80 a, Raw80 b) {
   const int ea = a.signExponent & kMaxBiased, eb = b.signExponent & kMaxBiased;
-  const wide::U128 p = wide::Mul(a.significand, b.significand);
-  if (ea != 0 && eb != 0) {
-    // Two normal values: the product has 127 or 128 bits; keep the top 64.
-    const bool top = (p.hi >> 63) != 0;
-    std::uint64_t kept = top ? p.hi : (p.hi << 1) | (p.lo >> 63);
-    const std::uint64_t rest = top ? p.lo : p.lo << 1;
-    int biased = ea + eb - kBias + (top ? 1 : 0);
-    if ((rest >> 63) != 0 && ((rest << 1) != 0 || (kept & 1) != 0) && ++kept == 0) {
-      kept = kTopBit;  // rounded up to the next power of two
+  const std::uint16_t sign = (a.signExponent ^ b.signExponent) & 0x8000;
+  if (IsNormalExponent(ea) && IsNormalExponent(eb)) {
+    if (b.significand == kTopBit) {
+      // By a power of two, as in halving: only the exponent changes.
+      const int biased = ea + eb - kBias;
+      if (biased >= 1 && biased < kMaxBiased) return {a.significand, std::uint16_t(sign | biased)};
+      return ProductInGeneral(a, b);
+    }
+    // Two normal values: the product has 127 or 128 bits; keep the top 64,
+    // shifted by one when below 2^127 (by shifts rather than a branch that the
+    // operands' digits would decide).
+    const wide::U128 p = wide::Mul(a.significand, b.significand);
+    const int below = int(~p.hi >> 63);
+    std::uint64_t kept = (p.hi << below) | ((p.lo >> 1) >> (63 - below));
+    const std::uint64_t rest = p.lo << below;
+    int biased = ea + eb - kBias + 1 - below;
+    kept += RoundsUp(kept, rest);
+    if (kept == 0) {  // rounded up to the next power of two
+      kept = kTopBit;
       ++biased;
     }
-    if (biased >= 1 && biased < kMaxBiased) return {kept, std::uint16_t((negative ? 0x8000 : 0) | biased)};
+    if (biased >= 1 && biased < kMaxBiased) return {kept, std::uint16_t(sign | biased)};
   }
-  // Subnormal operands or results, and overflow.
-  const Unpacked x = Unpack(a), y = Unpack(b);
-  return RoundToRaw(negative, p, x.q + y.q, false);
+  return ProductInGeneral(a, b);
 }
 
 // Shifts a non-zero significand up to its top bit, lowering the exponent to match.
@@ -276,6 +316,9 @@ constexpr Raw80 FromDouble(double d) {
   const bool negative = (bits >> 63) != 0;
   const int biased = int(bits >> 52) & 0x7ff;
   const std::uint64_t fraction = bits & kDoubleFraction;
+  if (unsigned(biased - 1) < 0x7fe) {  // a normal double: the leading bit made explicit
+    return {kTopBit | (bits << 11), std::uint16_t((negative ? 0x8000 : 0) | (biased - 1023 + kBias))};
+  }
   if (biased == 0x7ff) {
     if (fraction == 0) return Infinity(negative);
     return Quiet({kTopBit | (fraction << 11), std::uint16_t((negative ? 0x8000 : 0) | kMaxBiased)});
@@ -287,26 +330,35 @@ constexpr Raw80 FromDouble(double d) {
   return Encode(negative, {m << n, q - n});
 }
 
-constexpr double ToDouble(Raw80 a) {
+// Every conversion to double: NaN, infinities, subnormal doubles, zeros, overflow.
+LAPLACE_NOINLINE constexpr double ToDoubleInGeneral(Raw80 a) {
   const std::uint64_t sign = IsNegative(a) ? std::uint64_t(1) << 63 : 0;
   if (IsNaN(a)) return std::bit_cast<double>(sign | 0x7ff8000000000000 | ((a.significand >> 11) & kDoubleFraction));
   if (IsInfinite(a)) return std::bit_cast<double>(sign | 0x7ff0000000000000);
-  const int biased = a.signExponent & kMaxBiased;
-  if (biased >= kBias - 1022 && biased <= kBias + 1023) {
-    // The common case, a normal double: drop 11 bits, to nearest even.
-    std::uint64_t m = a.significand >> 11;
-    const std::uint64_t dropped = a.significand & 0x7ff;
-    m += dropped > 0x400 || (dropped == 0x400 && (m & 1) != 0);
-    const std::uint64_t exponent = std::uint64_t(biased - kBias + 1023) + (m >> 53);  // carried into 2^53
-    if (exponent > 2046) return std::bit_cast<double>(sign | 0x7ff0000000000000);
-    return std::bit_cast<double>(sign | (exponent << 52) | (m & kDoubleFraction));
-  }
   const Unpacked x = Unpack(a);
   const Rounded r = Round({0, x.m}, x.q, false, 53, -1074);
   if (r.m == 0) return std::bit_cast<double>(sign);
   if (r.q > 971) return std::bit_cast<double>(sign | 0x7ff0000000000000);
   const std::uint64_t field = (r.m >> 52) != 0 ? std::uint64_t(r.q + 1075) : 0;
   return std::bit_cast<double>(sign | (field << 52) | (r.m & kDoubleFraction));
+}
+
+LAPLACE_ALWAYS_INLINE constexpr double ToDouble(Raw80 a) {
+  const int biased = a.signExponent & kMaxBiased;
+  if (biased >= kBias - 1022 && biased <= kBias + 1023) {
+    // The common case, a normal double: drop 11 bits, to nearest even.
+    const std::uint64_t sign = IsNegative(a) ? std::uint64_t(1) << 63 : 0;
+    std::uint64_t m = a.significand >> 11;
+    const std::uint64_t dropped = a.significand & 0x7ff;
+    // Up when above half, or half with m odd; in arithmetic, as a comparison
+    // becomes a branch that the random dropped bits would mispredict.
+    m += (dropped + (m & 1) + 0x3ff) >> 11;
+    // m's leading bit (2^52, or 2^53 if rounding carried) adds one to the exponent
+    // field below it; a carry from the largest binade gives exactly the infinity.
+    const std::uint64_t belowField = std::uint64_t(biased - kBias + 1023 - 1) << 52;
+    return std::bit_cast<double>(sign | (belowField + m));
+  }
+  return ToDoubleInGeneral(a);
 }
 
 constexpr Raw80 FromInteger(bool negative, std::uint64_t magnitude) {
@@ -324,12 +376,12 @@ constexpr std::strong_ordering CompareMagnitudes(Raw80 a, Raw80 b) {
 
 constexpr std::partial_ordering Compare(Raw80 a, Raw80 b) {
   if (IsNaN(a) || IsNaN(b)) return std::partial_ordering::unordered;
-  if (IsZero(a) && IsZero(b)) return std::partial_ordering::equivalent;
-  if (IsNegative(a) != IsNegative(b)) {
-    return IsNegative(a) ? std::partial_ordering::less : std::partial_ordering::greater;
+  if (IsNegative(a) == IsNegative(b)) {
+    const std::strong_ordering c = IsNegative(a) ? CompareMagnitudes(b, a) : CompareMagnitudes(a, b);
+    return c;
   }
-  const std::strong_ordering c = IsNegative(a) ? CompareMagnitudes(b, a) : CompareMagnitudes(a, b);
-  return c;
+  if (IsZero(a) && IsZero(b)) return std::partial_ordering::equivalent;
+  return IsNegative(a) ? std::partial_ordering::less : std::partial_ordering::greater;
 }
 
 // The nearest integer, ties to even; the sign of a zero result is kept.
@@ -376,12 +428,14 @@ class SoftExtended {
 
   constexpr explicit operator double() const { return soft::ToDouble(raw_); }
 
-  friend constexpr SoftExtended operator+(SoftExtended a, SoftExtended b) { return FromRaw(soft::Sum(a.raw_, b.raw_)); }
-  friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b) {
+  LAPLACE_ALWAYS_INLINE friend constexpr SoftExtended operator+(SoftExtended a, SoftExtended b) {
+    return FromRaw(soft::Sum(a.raw_, b.raw_));
+  }
+  LAPLACE_ALWAYS_INLINE friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b) {
     // A NaN passes on with its own sign.
     return FromRaw(soft::Sum(a.raw_, soft::IsNaN(b.raw_) ? b.raw_ : soft::Negated(b.raw_)));
   }
-  friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) {
+  LAPLACE_ALWAYS_INLINE friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) {
     return FromRaw(soft::Product(a.raw_, b.raw_));
   }
   friend constexpr SoftExtended operator/(SoftExtended a, SoftExtended b) {
