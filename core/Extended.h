@@ -44,14 +44,11 @@ struct ExtendedBits {
   int exponent;
 };
 
-#ifdef LAPLACE_SOFT_EXTENDED
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
 
-constexpr Raw80 RawOf(Extended x) { return x.raw(); }
-constexpr Extended FromRaw(Raw80 raw) { return Extended::FromRaw(raw); }
-
-#else
-
-// The 80 bits as they lie in memory (little-endian), padded to the type's size.
+// The hardware long double's 80 bits as they lie in memory (little-endian), padded
+// to the type's size; there also when the software type is forced on, whose tests
+// compare the two.
 struct HardwareLayout {
   std::uint64_t significand;
   std::uint16_t signExponent;
@@ -59,14 +56,26 @@ struct HardwareLayout {
 };
 static_assert(sizeof(HardwareLayout) == sizeof(long double));
 
-inline Raw80 RawOf(Extended x) {
+inline Raw80 RawOfHardware(long double x) {
   HardwareLayout layout;
   std::memcpy(&layout, &x, sizeof x);
   return {layout.significand, layout.signExponent};
 }
-constexpr Extended FromRaw(Raw80 raw) {
-  return std::bit_cast<Extended>(HardwareLayout{raw.significand, raw.signExponent, {}});
+constexpr long double HardwareFromRaw(Raw80 raw) {
+  return std::bit_cast<long double>(HardwareLayout{raw.significand, raw.signExponent, {}});
 }
+
+#endif
+
+#ifdef LAPLACE_SOFT_EXTENDED
+
+constexpr Raw80 RawOf(Extended x) { return x.raw(); }
+constexpr Extended FromRaw(Raw80 raw) { return Extended::FromRaw(raw); }
+
+#else
+
+inline Raw80 RawOf(Extended x) { return RawOfHardware(x); }
+constexpr Extended FromRaw(Raw80 raw) { return HardwareFromRaw(raw); }
 
 inline Extended Abs(Extended x) { return std::fabs(x); }
 inline Extended Sqrt(Extended x) { return std::sqrt(x); }
